@@ -1,0 +1,33 @@
+// A device root is a folder that is one simulated phone: fs/ (the device's file system), device.db
+// (registry, notifications, phone state and log), .ipc/ (named kernel objects) and the device key.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace ce {
+
+class DeviceRoot {
+public:
+    explicit DeviceRoot(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path fsDir() const { return root_ / "fs"; }
+    std::filesystem::path dbPath() const { return root_ / "device.db"; }
+    std::filesystem::path ipcDir() const { return root_ / ".ipc"; }
+    std::filesystem::path keyPath() const { return root_ / "device.key"; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// The device this process belongs to: found from the program's own location inside some root's
+// fs/, else from the environment variable CE_DEVICE; nullopt when neither names a device root.
+std::optional<DeviceRoot> findDeviceRoot();
+
+// The process-wide device, found once on first use (nullptr when there is none). Tests and tools
+// that work on a device named on their command line set it first.
+const DeviceRoot* currentDevice();
+void setCurrentDevice(const std::filesystem::path& root);
+
+}  // namespace ce
