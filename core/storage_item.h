@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "core/byte_io.h"
+#include "core/store_format.h"
 #include "platform/time.h"
 
 namespace orlavo {
@@ -26,12 +29,31 @@ enum MonthlyType : std::uint16_t {
     kByWeekendDay = 3,
 };
 
+// Rank of an occurrence code in the order the editor offers and sorts them; unknown codes last.
+int occurrenceRank(std::uint32_t occurrenceType);
+
+// A record of the schedule layer alone reads and writes fields 1 to 9 and the block of its type;
+// derived records add their action layer after it.
 class StorageItem {
 public:
     StorageItem() = default;
     StorageItem(const StorageItem&) = default;
     StorageItem& operator=(const StorageItem&) = default;
     virtual ~StorageItem() = default;
+
+    // Writes the record at the writer's position; false at the first failed write.
+    [[nodiscard]] virtual bool write(ByteWriter& out) const;
+
+    // Reads a record at the reader's position. False both at the clean end of the data (no byte of
+    // `occurrenceType` left) and for a damaged or cut record; either ends a file.
+    [[nodiscard]] virtual bool read(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent);
+
+    // A copy of the record's own class: every field, strings duplicated.
+    [[nodiscard]] virtual std::unique_ptr<StorageItem> clone() const;
+
+    // Whether the record's type carries a monthly, or a weekly / every-N-days block.
+    bool hasMonthlyBlock() const { return occurrenceType == kMonthly; }
+    bool hasRepeatBlock() const { return occurrenceType == kWeekly || occurrenceType == kEveryNDays; }
 
     // Persisted schedule fields, in file order.
     std::uint32_t occurrenceType = kOnce;
@@ -62,6 +84,10 @@ public:
     // found in the file when the record was last read.
     ce::FileTime nextOccurrence = ce::kNoTime;
     std::uint64_t runStateOffset = 0;
+
+protected:
+    [[nodiscard]] bool writeSchedule(ByteWriter& out) const;
+    [[nodiscard]] bool readSchedule(ByteReader& in, RecordLayout layout);
 };
 
 }  // namespace orlavo

@@ -1,0 +1,126 @@
+#include "core/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace orlavo {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::uint64_t currentOffset(int fd) {
+    const off_t offset = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    return offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
+}
+
+bool writeFully(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileReader::FileReader(UniqueFd fd) : ByteReader(currentOffset(fd.get())), fd_(std::move(fd)) {}
+
+std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    return FileReader(std::move(fd));
+}
+
+std::size_t FileReader::readSome(void* out, std::size_t size) {
+    auto* dst = static_cast<unsigned char*>(out);
+    std::size_t copied = 0;
+    while (copied < size) {
+        if (begin_ == end_) {
+            if (error_ || !fd_) break;
+            // A large read goes straight to the caller; small field reads share one buffer fill.
+            if (size - copied >= kBufferSize) {
+                const ssize_t got = ::read(fd_.get(), dst + copied, size - copied);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) error_ = true;
+                if (got <= 0) break;
+                copied += static_cast<std::size_t>(got);
+                continue;
+            }
+            buffer_.resize(kBufferSize);
+            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) error_ = true;
+            if (got <= 0) break;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
+        }
+        const std::size_t chunk = std::min(size - copied, end_ - begin_);
+        std::memcpy(dst + copied, buffer_.data() + begin_, chunk);
+        begin_ += chunk;
+        copied += chunk;
+    }
+    return copied;
+}
+
+FileWriter::FileWriter(UniqueFd fd) : ByteWriter(currentOffset(fd.get())), fd_(std::move(fd)) {
+    buffer_.reserve(kBufferSize);
+}
+
+bool FileWriter::writeAll(const void* data, std::size_t size) {
+    if (!fd_) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (buffer_.size() + size > kBufferSize) {
+        if (!writeFully(fd_.get(), buffer_.data(), buffer_.size())) return false;
+        buffer_.clear();
+    }
+    if (size >= kBufferSize) return writeFully(fd_.get(), bytes, size);
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return true;
+}
+
+bool FileWriter::flush() {
+    if (failed() || !fd_) return false;
+    if (!writeFully(fd_.get(), buffer_.data(), buffer_.size())) {
+        setFailed();
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool FileWriter::sync() {
+    if (!flush()) return false;
+    if (::fsync(fd_.get()) != 0) {
+        setFailed();
+        return false;
+    }
+    return true;
+}
+
+bool FileWriter::seek(std::uint64_t offset) {
+    if (!flush()) return false;
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        setFailed();
+        return false;
+    }
+    setPosition(offset);
+    return true;
+}
+
+bool FileWriter::close() {
+    const bool flushed = flush();
+    const bool closed = fd_.close();
+    if (!closed) setFailed();
+    return flushed && closed;
+}
+
+}  // namespace orlavo

@@ -1,0 +1,59 @@
+#include "core/file_replace.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/file_io.h"
+
+namespace orlavo {
+
+namespace {
+
+// The new file keeps the permissions of the one it replaces; a first file gets the usual ones.
+mode_t modeFor(const std::filesystem::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    return 0644;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The rename is done and visible to every reader by now; a folder that cannot be flushed only
+    // leaves its durability across a power loss open, so this does not fail the replace.
+    if (dir) (void)::fsync(dir.get());
+}
+
+}  // namespace
+
+bool replaceFile(const std::filesystem::path& target,
+                 const std::function<bool(ByteWriter&)>& writeContent, std::uint64_t failAtWrite) {
+    if (target.empty() || !target.has_filename()) return false;
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd) return false;
+    const std::filesystem::path temp(pattern);
+
+    bool ok = ::fchmod(fd.get(), modeFor(target)) == 0;
+    if (ok) {
+        FileWriter writer(std::move(fd));
+        writer.failAtWrite(failAtWrite);
+        ok = writeContent(writer) && !writer.failed() && writer.sync();
+        ok = writer.close() && ok;
+    }
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace orlavo

@@ -1,0 +1,23 @@
+// Replacing a whole file so that readers see either the old content or the new one, never a part.
+//
+// The new content goes to a hidden temporary file in the same folder (".<name>.XXXXXX", which no
+// cleaner of temporary files matches), is flushed to the device, and is renamed over the target;
+// then the folder is flushed so that the rename itself survives a power loss. A failure at any step
+// before the rename removes the temporary file and leaves the target exactly as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "core/byte_io.h"
+
+namespace orlavo {
+
+// writeContent writes the complete new content; its false, or any failed write, fails the whole
+// replace. failAtWrite (test hook, 0 = off) makes the writer's nth write fail.
+[[nodiscard]] bool replaceFile(const std::filesystem::path& target,
+                               const std::function<bool(ByteWriter&)>& writeContent,
+                               std::uint64_t failAtWrite = 0);
+
+}  // namespace orlavo

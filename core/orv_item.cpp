@@ -1,0 +1,148 @@
+#include "core/orv_item.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orlavo {
+
+namespace {
+
+// A string goes to the file as a C string would: up to its first zero character.
+std::u16string_view storedText(const std::optional<std::u16string>& text) {
+    if (!text) return {};
+    const std::u16string_view view(*text);
+    return view.substr(0, std::min(view.size(), view.find(u'\0')));
+}
+
+// Width of the fixed fields that follow `actionType` for a code.
+std::uint32_t fixedFieldsSize(std::uint16_t actionType, std::uint16_t cfReason) {
+    switch (actionType) {
+        case CALL_FORWARD: return cfReason == kForwardNoReply ? 6 : 4;
+        case SEND_SMS: return 2;
+        case FLIGHT_MODE:
+        case SWITCH_BT:
+        case SWITCH_WIFI: return 2;
+        case SWITCH_VOLUME: return 4;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+std::uint32_t ORVItem::actionLength() const {
+    const std::uint32_t base = 2 + fixedFieldsSize(actionType, cfReason);
+    const auto chars = [](const std::optional<std::u16string>& text) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(storedText(text).size(), 0xFFFFFF));
+    };
+    switch (actionType) {
+        case CALL_FORWARD: return base + 2 * (chars(phone) + 1);
+        case SEND_SMS: return base + 2 * (chars(phone) + chars(smsText) + 2);
+        case RUN_PROGRAM: return base + 2 * (chars(program) + chars(parameters) + 2);
+        default: return base;
+    }
+}
+
+bool ORVItem::write(ByteWriter& out) const {
+    const std::uint32_t length = actionLength();
+    if (length > 0xFFFF) return false;
+    if (!writeSchedule(out) || !out.writeLe(static_cast<std::uint16_t>(length)) ||
+        !out.writeLe(actionType)) {
+        return false;
+    }
+    switch (actionType) {
+        case CALL_FORWARD:
+            return out.writeLe(actionParam) && out.writeLe(cfReason) &&
+                   (cfReason != kForwardNoReply || out.writeLe(cfNoReplyDelay)) &&
+                   out.writeStringZ(storedText(phone));
+        case SEND_SMS:
+            return out.writeLe(smsConfirm) && out.writeStringZ(storedText(phone)) &&
+                   out.writeStringZ(storedText(smsText));
+        case FLIGHT_MODE:
+        case SWITCH_BT:
+        case SWITCH_WIFI: return out.writeLe(actionParam);
+        case RUN_PROGRAM:
+            return out.writeStringZ(storedText(program)) &&
+                   out.writeStringZ(storedText(parameters));
+        case SWITCH_VOLUME: return out.writeLe(volumeMode) && out.writeLe(volumeLevels);
+        default: return true;
+    }
+}
+
+bool ORVItem::read(ByteReader& in, RecordLayout layout) {
+    if (!readSchedule(in, layout)) return false;
+
+    // A record cut before its length reads the length as 0, which is below the minimum.
+    std::uint16_t length = 0;
+    if (!in.readLe(length) || length < 2) return false;
+    if (!in.readLe(actionType)) return false;
+
+    // cfReason decides whether the delay follows, so the code's fields are read one at a time and
+    // each is checked against what the length still covers.
+    std::uint32_t left = length - 2u;
+    const auto field = [&](std::uint16_t& value) {
+        if (left < 2) return false;
+        left -= 2;
+        return in.readLe(value);
+    };
+    switch (actionType) {
+        case CALL_FORWARD:
+            if (!field(actionParam) || !field(cfReason)) return false;
+            if (cfReason == kForwardNoReply && !field(cfNoReplyDelay)) return false;
+            return readStrings(in, length, left);
+        case SEND_SMS:
+            return field(smsConfirm) && readStrings(in, length, left);
+        case RUN_PROGRAM: return readStrings(in, length, left);
+        case FLIGHT_MODE:
+        case SWITCH_BT:
+        case SWITCH_WIFI:
+            if (!field(actionParam)) return false;
+            break;
+        case SWITCH_VOLUME:
+            if (!field(volumeMode) || !field(volumeLevels)) return false;
+            break;
+        default: break;
+    }
+    // Bytes beyond the code's fields (a longer length than this code needs) are passed over.
+    return in.skip(left);
+}
+
+// The strings share one buffer of actionLength / 2 characters, zero-filled beyond the bytes read,
+// so every string ends inside it: the first at its terminator (which must lie inside the buffer),
+// the second after it at its own terminator or at the buffer's end.
+bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint32_t stringBytes) {
+    const std::size_t capacity = actionLength / 2;
+    std::vector<unsigned char> bytes(capacity * 2, 0);
+    if (stringBytes > bytes.size() || !in.readExact(bytes.data(), stringBytes)) return false;
+
+    std::u16string buffer(capacity, u'\0');
+    for (std::size_t i = 0; i < capacity; ++i) {
+        buffer[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    const std::size_t firstLength = buffer.find(u'\0');
+    if (firstLength == std::u16string::npos) return false;
+    std::u16string first = buffer.substr(0, firstLength);
+
+    if (actionType == CALL_FORWARD) {
+        phone = std::move(first);
+        return true;
+    }
+    const std::size_t secondStart = firstLength + 1;
+    std::u16string second;
+    if (secondStart < capacity) {
+        const std::size_t end = buffer.find(u'\0', secondStart);
+        second = buffer.substr(secondStart, (end == std::u16string::npos ? capacity : end) -
+                                                secondStart);
+    }
+    if (actionType == SEND_SMS) {
+        phone = std::move(first);
+        smsText = std::move(second);
+    } else {
+        program = std::move(first);
+        parameters = std::move(second);
+    }
+    return true;
+}
+
+std::unique_ptr<StorageItem> ORVItem::clone() const { return std::make_unique<ORVItem>(*this); }
+
+}  // namespace orlavo

@@ -1,0 +1,120 @@
+#include "core/storage_list.h"
+
+#include <algorithm>
+
+#include "core/file_io.h"
+#include "core/file_replace.h"
+
+namespace orlavo {
+
+bool isOutdated(const StorageItem& record, ce::FileTime now) {
+    if (record.occurrenceType != kOnce && record.occurrenceType != kNext24Hours) return false;
+    return now > (record.snoozeTime != 0 ? record.snoozeTime : record.eventTime);
+}
+
+std::unique_ptr<StorageItem> StorageList::createRecord() const {
+    auto record = std::make_unique<StorageItem>();
+    record->occurrenceType = kOnce;
+    return record;
+}
+
+int StorageList::compare(const StorageItem& a, const StorageItem& b) const {
+    if (const int byRank = compareValues(occurrenceRank(a.occurrenceType),
+                                    occurrenceRank(b.occurrenceType))) {
+        return byRank;
+    }
+    // Hour, then minute: the same order as the minute of the day.
+    return compareValues(ce::timeOfDay(a.eventTime) / ce::kTicksPerMinute,
+                    ce::timeOfDay(b.eventTime) / ce::kTicksPerMinute);
+}
+
+bool StorageList::acceptForDisplay(const StorageItem&) const { return true; }
+
+bool StorageList::holdsRecordClass(const StorageItem&) const { return true; }
+
+StorageItem* StorageList::append(std::unique_ptr<StorageItem> record) {
+    if (!record || !holdsRecordClass(*record)) return nullptr;
+    if (record->uid == 0) record->uid = nextUid_;
+    ++nextUid_;
+    records_.push_back(std::move(record));
+    return records_.back().get();
+}
+
+bool StorageList::remove(const StorageItem* record) {
+    const auto it = std::find_if(records_.begin(), records_.end(),
+                                 [record](const auto& owned) { return owned.get() == record; });
+    if (it == records_.end()) return false;
+    records_.erase(it);
+    return true;
+}
+
+void StorageList::clear() { records_.clear(); }
+
+StorageItem* StorageList::find(std::uint32_t uid) const {
+    for (const auto& record : records_) {
+        if (record->uid == uid) return record.get();
+    }
+    return nullptr;
+}
+
+bool StorageList::load() {
+    if (!empty() || path_.empty()) return false;
+    auto in = FileReader::open(path_);
+    return in && load(*in);
+}
+
+bool StorageList::load(ByteReader& in) {
+    if (!empty()) return false;
+    const auto header = readHeader(in);
+    if (!header || !acceptsHeader(*header)) return false;
+    readRecords(in, RecordLayout::kCurrent);
+    return true;
+}
+
+std::optional<StoreHeader> StorageList::readHeader(ByteReader& in) {
+    StoreHeader header;
+    if (!in.readLe(header.magic) || !in.readLe(header.formatVersion) ||
+        !in.readLe(header.storeVersion)) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+bool StorageList::acceptsHeader(const StoreHeader& header) const {
+    return header.magic == magic_ && header.formatVersion == formatVersion_ &&
+           (header.storeVersion >> 16) == (storeVersion_ >> 16);
+}
+
+std::size_t StorageList::readRecords(ByteReader& in, RecordLayout layout) {
+    std::size_t count = 0;
+    for (;;) {
+        auto record = createRecord();
+        if (!record || !record->read(in, layout)) break;
+        // Append counts on as well, so the next uid ends above every loaded one.
+        if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
+        append(std::move(record));
+        ++count;
+    }
+    return count;
+}
+
+bool StorageList::save() {
+    if (path_.empty()) return false;
+    return replaceFile(path_, [this](ByteWriter& out) { return save(out); }, writeFault_);
+}
+
+bool StorageList::save(ByteWriter& out) const {
+    if (!out.writeLe(magic_) || !out.writeLe(formatVersion_) || !out.writeLe(storeVersion_)) {
+        return false;
+    }
+    return std::all_of(records_.begin(), records_.end(),
+                       [&out](const auto& record) { return record->write(out); });
+}
+
+std::optional<std::vector<std::uint8_t>> StorageList::serialize() const {
+    MemoryWriter out;
+    if (!save(out)) return std::nullopt;
+    return out.take();
+}
+
+}  // namespace orlavo

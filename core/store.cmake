@@ -1,0 +1,14 @@
+# The event record in its two layers, the store file format, the event lists and the engine's own
+# reader of the store; the byte and file I/O they share.
+add_library(orlavo_store STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/byte_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_replace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storage_item.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/orv_item.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storage_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/orv_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_store.cpp)
+target_include_directories(orlavo_store PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(orlavo_store PUBLIC orlavo_platform_base)
+target_link_libraries(orlavo_core INTERFACE orlavo_store)

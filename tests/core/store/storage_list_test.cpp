@@ -1,0 +1,251 @@
+// Event lists: the uid rules, list operations, loading and the header checks.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/orv_list.h"
+#include "store_test_support.h"
+
+namespace orlavo {
+namespace {
+
+using test::ByteBuilder;
+using test::Bytes;
+
+std::unique_ptr<ORVItem> event(std::uint32_t uid, std::uint16_t action = RESTART) {
+    auto item = std::make_unique<ORVItem>();
+    item->uid = uid;
+    item->actionType = action;
+    return item;
+}
+
+std::vector<std::uint32_t> uids(const StorageList& list) {
+    std::vector<std::uint32_t> out;
+    for (const StorageItem& record : list) out.push_back(record.uid);
+    return out;
+}
+
+Bytes storeOf(std::initializer_list<std::uint32_t> recordUids) {
+    ORVList list;
+    for (std::uint32_t uid : recordUids) list.append(event(uid));
+    return *list.serialize();
+}
+
+TEST(StorageListUid, LoadKeepsTheCounterAboveEveryUid) {
+    struct Case {
+        std::initializer_list<std::uint32_t> loaded;
+        std::uint32_t next;
+    };
+    for (const Case& c : {Case{{1, 2, 3}, 5}, Case{{1, 4}, 6}, Case{{9, 2}, 12}, Case{{}, 1}}) {
+        const Bytes bytes = storeOf(c.loaded);
+        MemoryReader in(bytes);
+        ORVList list;
+        ASSERT_TRUE(list.load(in));
+        EXPECT_EQ(list.nextUid(), c.next);
+        EXPECT_EQ(list.append(event(0))->uid, c.next);
+    }
+}
+
+TEST(StorageListUid, AppendAssignsOrKeepsAndAlwaysCounts) {
+    ORVList list;
+    EXPECT_EQ(list.append(event(0))->uid, 1u);
+    EXPECT_EQ(list.append(event(7))->uid, 7u);  // brings its own: kept, counter still moves
+    EXPECT_EQ(list.nextUid(), 3u);
+
+    // A duplicate: copy, clear the uid, append.
+    auto copy = list.find(7)->clone();
+    copy->uid = 0;
+    EXPECT_EQ(list.append(std::move(copy))->uid, 3u);
+    EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{1, 7, 3}));
+}
+
+TEST(StorageListOps, RemoveFindClear) {
+    ORVList list;
+    for (std::uint32_t uid : {1, 2, 3}) list.append(event(uid));
+
+    EXPECT_EQ(list.find(2)->uid, 2u);
+    EXPECT_EQ(list.find(4), nullptr);
+
+    ASSERT_TRUE(list.remove(list.head()));
+    EXPECT_EQ(list.head()->uid, 2u);
+    ASSERT_TRUE(list.remove(list.find(3)));
+    EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{2}));
+
+    ORVItem stranger;
+    EXPECT_FALSE(list.remove(&stranger));
+    ASSERT_TRUE(list.remove(list.head()));  // the only record
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.head(), nullptr);
+    EXPECT_EQ(list.count(), 0u);
+
+    for (std::uint32_t uid : {5, 6}) list.append(event(uid));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.nextUid(), 6u);  // clearing does not reset the counter
+}
+
+TEST(StorageListOps, ListsHoldOnlyTheirRecordClass) {
+    ORVList list;
+    EXPECT_EQ(list.append(std::make_unique<StorageItem>()), nullptr);
+    EXPECT_EQ(list.append(std::unique_ptr<ORVItem>()), nullptr);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.nextUid(), 1u);
+
+    StorageList plain;
+    EXPECT_NE(plain.append(std::make_unique<StorageItem>()), nullptr);
+    EXPECT_NE(plain.append(std::make_unique<ORVItem>()), nullptr);
+}
+
+TEST(StorageListLoad, HeaderAloneIsAnEmptyStore) {
+    const Bytes header = ByteBuilder().u16(0xDE01).u16(0x0104).u32(2);
+    EXPECT_EQ(storeOf({}), header);
+    MemoryReader in(header);
+    ORVList list;
+    EXPECT_TRUE(list.load(in));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(StorageListLoad, HeaderChecks) {
+    struct Case {
+        const char* name;
+        std::uint16_t magic;
+        std::uint16_t format;
+        std::uint32_t version;
+        bool orvAccepts;
+        bool storageAccepts;
+    };
+    const Case cases[] = {
+        {"product store", 0xDE01, 0x0104, 2, true, false},
+        {"schedule-only store", 0xDE00, 0x0104, 1, false, true},
+        {"store version 7", 0xDE01, 0x0104, 0x00000007, true, false},
+        {"store version 7 (schedule-only)", 0xDE00, 0x0104, 0x00000007, false, true},
+        {"store version high bits", 0xDE01, 0x0104, 0x00010002, false, false},
+        {"store version high bits (schedule-only)", 0xDE00, 0x0104, 0x00010002, false, false},
+        {"old format", 0xDE01, 0x0103, 2, false, false},
+        {"newer format", 0xDE01, 0x0105, 2, false, false},
+        {"wrong magic", 0x01DE, 0x0104, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = ByteBuilder().u16(c.magic).u16(c.format).u32(c.version).append(
+            ByteBuilder().u32(kOnce).u64(0).u8(0).u8(1).u32(4).u16(0).u64(0).u32(0).u32(0).u16(
+                2).u16(6));
+        ORVList orv;
+        MemoryReader orvIn(bytes);
+        EXPECT_EQ(orv.load(orvIn), c.orvAccepts) << c.name;
+        EXPECT_EQ(orv.count(), c.orvAccepts ? 1u : 0u) << c.name;
+
+        StorageList storage;
+        MemoryReader storageIn(bytes);
+        EXPECT_EQ(storage.load(storageIn), c.storageAccepts) << c.name;
+    }
+    const Bytes header = storeOf({});
+    for (std::size_t size = 0; size < header.size(); ++size) {  // a short header
+        const Bytes bytes(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(size));
+        MemoryReader in(bytes);
+        ORVList list;
+        EXPECT_FALSE(list.load(in)) << size;
+    }
+}
+
+TEST(StorageListLoad, DamagedRecordEndsTheLoadAndKeepsTheRecordsBefore) {
+    const Bytes good = storeOf({1, 2, 3});
+    const std::size_t recordSize = (good.size() - 8) / 3;
+
+    // The third record's actionLength set to 1, then the third record cut short.
+    Bytes damaged = good;
+    damaged[8 + 2 * recordSize + 36] = 1;
+    Bytes cut(good.begin(), good.end() - 3);
+    for (const Bytes& bytes : {damaged, cut}) {
+        MemoryReader in(bytes);
+        ORVList list;
+        EXPECT_TRUE(list.load(in));
+        EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{1, 2}));
+        EXPECT_EQ(list.nextUid(), 4u);  // as far as the load got
+    }
+}
+
+TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
+    const Bytes bytes = storeOf({1});
+    MemoryReader in(bytes);
+    ORVList list;
+    list.append(event(8));
+    EXPECT_FALSE(list.load(in));
+    EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{8}));
+
+    test::TempDir dir;
+    ORVList fromFile;
+    EXPECT_FALSE(fromFile.load());  // no path
+    fromFile.setPath(dir / "storage.dat");
+    EXPECT_FALSE(fromFile.load());  // no file
+}
+
+TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
+    test::TempDir dir;
+    ORVList list;
+    list.setPath(dir / "storage.dat");
+    auto monthly = event(0, SEND_SMS);
+    monthly->occurrenceType = kMonthly;
+    monthly->phone = u"+49 170";
+    monthly->smsText = u"Hallo";
+    list.append(std::move(monthly));
+    list.append(event(0, SWITCH_WIFI));
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(test::readFile(dir / "storage.dat"), *list.serialize());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"storage.dat"}));
+
+    ORVList loaded;
+    loaded.setPath(dir / "storage.dat");
+    ASSERT_TRUE(loaded.load());
+    ASSERT_EQ(loaded.count(), 2u);
+    EXPECT_EQ(loaded.serialize(), list.serialize());
+    const ORVItem& first = *loaded.begin();
+    const ORVItem& second = *std::next(loaded.begin());
+    EXPECT_EQ(first.smsText, u"Hallo");
+    EXPECT_EQ(first.runStateOffset, 8u + 18);
+    EXPECT_EQ(second.runStateOffset, 8u + 36 + 18 + 2 + first.actionLength() + 18);
+}
+
+// The test-run file puts a 16-byte time before its records; a reader started there reports the
+// file's own offsets.
+TEST(StorageListFile, ReaderOffsetsCountFromTheFileStart) {
+    test::TempDir dir;
+    ORVItem item;
+    item.actionType = POWER_OFF;
+    MemoryWriter record;
+    ASSERT_TRUE(item.write(record));
+    test::writeFile(dir / "orv1.tmp", ByteBuilder().append(Bytes(16, 0)).append(record.bytes()));
+
+    UniqueFd fd(::open((dir / "orv1.tmp").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
+    unsigned char time[16];
+    ASSERT_EQ(::read(fd.get(), time, sizeof time), 16);
+    FileReader in(std::move(fd));
+    ORVList due;
+    EXPECT_EQ(due.readRecords(in), 1u);
+    EXPECT_EQ(due.head()->runStateOffset, 16u + 18);
+    EXPECT_EQ(due.head()->actionType, POWER_OFF);
+}
+
+TEST(StorageListFile, LargeStoreRoundTripsThroughTheBufferedFileIo) {
+    test::TempDir dir;
+    ORVList list;
+    list.setPath(dir / "storage.dat");
+    for (int i = 0; i < 5000; ++i) {
+        auto item = event(0, i % 2 == 0 ? SEND_SMS : RUN_PROGRAM);
+        item->smsText = std::u16string(static_cast<std::size_t>(i % 97), u'a');
+        item->program = std::u16string(static_cast<std::size_t>(i % 31), u'p');
+        list.append(std::move(item));
+    }
+    list.append(event(0, SEND_SMS))->smsText = std::u16string(32000, u'z');  // most of one buffer
+    ASSERT_TRUE(list.save());
+    ORVList loaded;
+    loaded.setPath(list.path());
+    ASSERT_TRUE(loaded.load());
+    EXPECT_EQ(loaded.count(), list.count());
+    EXPECT_EQ(loaded.serialize(), list.serialize());
+}
+
+}  // namespace
+}  // namespace orlavo

@@ -1,0 +1,109 @@
+// A save either replaces the whole store or leaves the old one exactly as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/file_io.h"
+#include "core/orv_list.h"
+#include "store_test_support.h"
+
+namespace orlavo {
+namespace {
+
+using test::Bytes;
+
+void fill(ORVList& list, int count) {
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_unique<ORVItem>();
+        item->actionType = i % 2 == 0 ? SEND_SMS : CALL_FORWARD;
+        item->phone = u"+4917012345";
+        item->smsText = u"text";
+        item->occurrenceType = i % 3 == 0 ? kMonthly : kWeekly;
+        list.append(std::move(item));
+    }
+}
+
+// A store in a folder of its own, saved once with a few events.
+class StoreSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.setPath(dir / "storage.dat");
+        fill(list, 3);
+        ASSERT_TRUE(list.save());
+        before = test::readFile(list.path());
+    }
+
+    // Nothing but the store is in the folder: no temporary file was left behind.
+    void expectOnlyTheStore() const {
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"storage.dat"}));
+    }
+
+    test::TempDir dir;
+    ORVList list;
+    Bytes before;
+};
+
+TEST_F(StoreSave, AFailedWriteAtAnyPointLeavesTheOldStore) {
+    fill(list, 2);
+    list.remove(list.head());
+    MemoryWriter counter;
+    ASSERT_TRUE(list.save(counter));
+    const std::uint64_t writes = counter.writeCount();
+    ASSERT_GT(writes, 50u);
+
+    for (std::uint64_t n = 1; n <= writes; ++n) {
+        list.setWriteFaultForTesting(n);
+        EXPECT_FALSE(list.save()) << n;
+        EXPECT_EQ(test::readFile(list.path()), before) << n;
+        expectOnlyTheStore();
+    }
+
+    list.setWriteFaultForTesting(writes + 1);  // one past the last write: nothing fails
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(test::readFile(list.path()), counter.bytes());
+    expectOnlyTheStore();
+}
+
+TEST_F(StoreSave, AnUnwritableRecordFailsTheSaveAndKeepsTheStore) {
+    list.head()->smsText = std::u16string(40000, u'x');
+    EXPECT_FALSE(list.save());
+    EXPECT_EQ(test::readFile(list.path()), before);
+    expectOnlyTheStore();
+}
+
+TEST_F(StoreSave, KeepsThePermissionsOfTheStore) {
+    struct stat st {};
+    ASSERT_EQ(::stat(list.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    ASSERT_EQ(::chmod(list.path().c_str(), 0600), 0);
+    fill(list, 1);
+    ASSERT_TRUE(list.save());
+    ASSERT_EQ(::stat(list.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(StoreSaveTarget, FailsWithoutAPlaceToWrite) {
+    test::TempDir dir;
+    ORVList list;
+    EXPECT_FALSE(list.save());  // no path
+    list.setPath(dir / "missing" / "storage.dat");
+    EXPECT_FALSE(list.save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A write error of the device itself (not an injected one) surfaces when the buffer goes out, and
+// stays: the writer refuses everything after it.
+TEST(FileWriterErrors, ADeviceThatRefusesBytesFailsTheFlush) {
+    UniqueFd fd(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    if (!fd) GTEST_SKIP() << "no /dev/full";
+    FileWriter out(std::move(fd));
+    EXPECT_TRUE(out.writeLe<std::uint32_t>(1));
+    EXPECT_FALSE(out.flush());
+    EXPECT_TRUE(out.failed());
+    EXPECT_FALSE(out.writeLe<std::uint32_t>(2));
+    EXPECT_FALSE(out.close());
+}
+
+}  // namespace
+}  // namespace orlavo
