@@ -1,0 +1,73 @@
+#include "platform/module_path.h"
+
+#include <link.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/device_path.h"
+
+namespace ce {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::u16string> devicePathOfHostFile(const fs::path& file) {
+    const auto root = deviceRootOf(file);
+    if (!root) return std::nullopt;
+    return toDevicePath(*root, file);
+}
+
+std::optional<fs::path> ownExecutable() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return self;
+}
+
+struct AddressSearch {
+    std::uintptr_t address = 0;
+    bool found = false;
+    bool isProgram = false;
+    fs::path file;
+};
+
+int findObjectOf(dl_phdr_info* info, std::size_t, void* data) {
+    auto* search = static_cast<AddressSearch*>(data);
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        if (search->address >= start && search->address < start + segment.p_memsz) {
+            search->found = true;
+            // The program itself is listed with an empty name.
+            search->isProgram = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
+            if (!search->isProgram) search->file = info->dlpi_name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::u16string> modulePath() {
+    const auto self = ownExecutable();
+    if (!self) return std::nullopt;
+    return devicePathOfHostFile(*self);
+}
+
+std::optional<std::u16string> modulePathOf(const void* address) {
+    AddressSearch search;
+    search.address = reinterpret_cast<std::uintptr_t>(address);
+    dl_iterate_phdr(findObjectOf, &search);
+    if (!search.found) return std::nullopt;
+    if (search.isProgram) return modulePath();
+    // Libraries that the loader found by name (the vDSO, for one) have no usable path.
+    if (!search.file.is_absolute()) return std::nullopt;
+    return devicePathOfHostFile(search.file);
+}
+
+}  // namespace ce

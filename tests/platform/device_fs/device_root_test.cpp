@@ -1,0 +1,117 @@
+// How a program finds its device and its own path: started by the host (not through the device's
+// process start, which would set CE_DEVICE itself), from inside a device's fs/ and from outside.
+#include "platform/device_root.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_report.h"
+#include "platform/device_path.h"
+#include "platform/module_path.h"
+#include "platform/text.h"
+#include "temp_device.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using orlavo::test::readChildReport;
+using orlavo::test::TempDevice;
+
+namespace {
+
+struct HostRun {
+    pid_t pid = -1;
+    int exitCode = -1;
+};
+
+// Runs a host program to its end with the test's environment, CE_DEVICE replaced by `ceDevice`
+// (or removed when it is null).
+HostRun runHost(const fs::path& program, const char* ceDevice) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!std::string_view(*e).starts_with("CE_DEVICE=")) env.emplace_back(*e);
+    }
+    if (ceDevice != nullptr) env.push_back(std::string("CE_DEVICE=") + ceDevice);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+
+    HostRun run;
+    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return run;
+    int status = 0;
+    if (waitpid(run.pid, &status, 0) == run.pid && WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+TEST(DeviceDiscovery, AProgramInsideFsBelongsToThatDeviceWhateverCeDeviceSays) {
+    TempDevice own;
+    TempDevice other;
+    own.install(DEVICE_FS_CHILD, "Program Files/Orlavo/OrlavoUtil.exe");
+
+    const auto run = runHost(own.fs("Program Files/Orlavo/OrlavoUtil.exe"), other.path().c_str());
+    ASSERT_EQ(run.exitCode, 0);
+    const auto report = readChildReport(own.path(), run.pid);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(fs::path(report->at("root")), fs::canonical(own.path()));
+    EXPECT_EQ(ce::toUtf16(report->at("module")), u"\\Program Files\\Orlavo\\OrlavoUtil.exe");
+}
+
+TEST(DeviceDiscovery, AProgramOutsideAnyDeviceUsesCeDevice) {
+    TempDevice device;
+    const auto run = runHost(DEVICE_FS_CHILD, device.path().c_str());
+    ASSERT_EQ(run.exitCode, 0);
+    const auto report = readChildReport(device.path(), run.pid);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(fs::path(report->at("root")), device.path());
+    EXPECT_EQ(report->count("module"), 0u);  // its own file is not on the device
+}
+
+TEST(DeviceDiscovery, NoDeviceWithoutCeDeviceOrWithAFolderThatIsNoDevice) {
+    TempDevice device;
+    EXPECT_EQ(runHost(DEVICE_FS_CHILD, nullptr).exitCode, 3);
+    EXPECT_EQ(runHost(DEVICE_FS_CHILD, "").exitCode, 3);
+    fs::remove(device.path() / "device.db");
+    EXPECT_EQ(runHost(DEVICE_FS_CHILD, device.path().c_str()).exitCode, 3);
+}
+
+TEST(DeviceDiscovery, FindDeviceRootInThisProcessReadsCeDevice) {
+    TempDevice device;
+    setenv("CE_DEVICE", device.path().c_str(), 1);
+    const auto found = ce::findDeviceRoot();
+    unsetenv("CE_DEVICE");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->root(), device.path());
+    EXPECT_EQ(ce::findDeviceRoot(), std::nullopt);
+}
+
+TEST(DeviceDiscovery, SetCurrentDeviceReplacesTheDeviceAndKeepsOldPointersValid) {
+    TempDevice first;
+    TempDevice second;
+    ce::setCurrentDevice(first.path());
+    const ce::DeviceRoot* before = ce::currentDevice();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->root(), first.path());
+
+    ce::setCurrentDevice(second.path());
+    EXPECT_EQ(ce::currentDevice()->root(), second.path());
+    EXPECT_EQ(before->root(), first.path());
+    EXPECT_EQ(ce::toHostPath(u"\\Windows"), second.fs("Windows"));
+}
+
+TEST(ModulePath, TheTestProgramItselfIsOnNoDevice) {
+    EXPECT_EQ(ce::modulePath(), std::nullopt);
+    EXPECT_EQ(ce::modulePathOf(reinterpret_cast<const void*>(&runHost)), std::nullopt);
+    EXPECT_EQ(ce::modulePathOf(nullptr), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "child_report.h"
+#include "platform/text.h"
+#include "temp_device.h"
+
+namespace fs = std::filesystem;
+using orlavo::test::awaitChildReport;
+using orlavo::test::readChildReport;
+using orlavo::test::TempDevice;
+using WaitResult = ce::Process::WaitResult;
+
+namespace {
+
+constexpr std::uint32_t kGenerous = 30'000;  // ms; a loaded machine may start programs slowly
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { device.install(DEVICE_FS_CHILD, "Program Files/Test/Child.exe"); }
+
+    // Runs the child to its end and returns its report.
+    orlavo::test::ChildReport run(std::u16string_view line) {
+        auto process = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", line);
+        EXPECT_TRUE(process);
+        if (!process) return {};
+        EXPECT_EQ(process->wait(kGenerous), WaitResult::Exited);
+        EXPECT_EQ(process->exitCode(), 0);
+        return readChildReport(device.path(), process->pid()).value_or(orlavo::test::ChildReport{});
+    }
+
+    TempDevice device;
+};
+
+TEST_F(ProcessTest, TheChildSeesExactlyTheCommandLineString) {
+    const std::u16string lines[] = {
+        u"",
+        u"TIMECHANGE",
+        u"/T=\"133497000000000000\" /ID=\"1,2,3\"",
+        u"/F=\"\\Program Files\\Orlavo\\orv1A.tmp\" /TEST=\"1\" ",  // trailing blank kept
+        u"  leading and   inner blanks",
+        u"\"quoted \\\"inner\\\" text\" 'single' $HOME `x` ; | &",
+        u"Grüße € \U0001F600",
+    };
+    for (const auto& line : lines) {
+        const auto report = run(line);
+        EXPECT_EQ(report.at("argc"), line.empty() ? "1" : "2") << ce::toUtf8(line);
+        EXPECT_EQ(ce::toUtf16(report.at("line")), line);
+        EXPECT_EQ(report.at("env"), device.path().string());
+    }
+}
+
+TEST_F(ProcessTest, NoParentDescriptorReachesTheChild) {
+    // Descriptors some careless code left inheritable.
+    const int file = open("/dev/null", O_RDONLY);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_GE(file, 0);
+
+    const auto report = run(u"fds");
+    EXPECT_EQ(report.at("fds"), "");
+
+    close(file);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
+TEST_F(ProcessTest, WaitReportsTimeoutAndExitCode) {
+    auto exiting = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"exit=7");
+    ASSERT_TRUE(exiting);
+    ASSERT_EQ(exiting->wait(kGenerous), WaitResult::Exited);
+    EXPECT_EQ(exiting->exitCode(), 7);
+    EXPECT_EQ(exiting->wait(0), WaitResult::Exited);  // asking again is harmless
+
+    auto sleeping =
+        ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"sleep=60000");
+    ASSERT_TRUE(sleeping);
+    EXPECT_EQ(sleeping->wait(0), WaitResult::TimedOut);
+    EXPECT_EQ(sleeping->wait(200), WaitResult::TimedOut);
+    EXPECT_EQ(sleeping->exitCode(), std::nullopt);
+    kill(sleeping->pid(), SIGKILL);
+    ASSERT_EQ(sleeping->wait(ce::Process::kInfinite), WaitResult::Exited);
+    EXPECT_EQ(sleeping->exitCode(), 128 + SIGKILL);
+}
+
+bool isGone(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // A zombie keeps its /proc entry until it is reaped.
+        if (!fs::exists("/proc/" + std::to_string(pid))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(ProcessTest, ChildrenNobodyWaitsForAreReaped) {
+    pid_t detached = -1;
+    pid_t dropped = -1;
+    {
+        auto a = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"");
+        auto b = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"");
+        ASSERT_TRUE(a && b);
+        detached = a->pid();
+        dropped = b->pid();
+        a->detach();
+        EXPECT_EQ(a->wait(0), WaitResult::Failed);
+    }  // b is destroyed while its child may still run
+    EXPECT_TRUE(isGone(detached));
+    EXPECT_TRUE(isGone(dropped));
+}
+
+TEST_F(ProcessTest, OnlyExecutableFilesStart) {
+    device.write("My Documents/notes.txt", "text");
+    const auto root = device.root();
+    EXPECT_FALSE(ce::startProcess(root, u"\\My Documents\\notes.txt", u""));
+    EXPECT_FALSE(ce::startProcess(root, u"\\My Documents", u""));
+    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Test\\Missing.exe", u""));
+    EXPECT_FALSE(ce::startProcess(root, u"Program Files\\Test\\Child.exe", u""));
+    EXPECT_FALSE(ce::startProcess(root, u"\\..\\..\\bin\\sh", u""));
+    EXPECT_FALSE(ce::startProcess(root, u"Child.exe", u""));  // not in \Windows
+    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Test\\Child.exe",
+                                  std::u16string(u"a\0b", 3)));
+    EXPECT_FALSE(ce::shellOpen(root, u"\\My Documents\\notes.txt", u""));
+    EXPECT_FALSE(ce::shellOpen(root, u"\\Program Files\\Test\\Missing.exe", u""));
+}
+
+TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
+    device.install(DEVICE_FS_CHILD, "Windows/tmail.exe");
+    // A program is found in any case, and a bare name in \Windows.
+    auto started =
+        ce::startProcess(device.root(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->wait(kGenerous), WaitResult::Exited);
+
+    // shellOpen does not wait; find the child by the report it leaves.
+    ASSERT_TRUE(ce::shellOpen(device.root(), u"tmail.exe", u" -sync"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<orlavo::test::ChildReport> report;
+    while (!report && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(device.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("report.") && name != "report." + std::to_string(started->pid())) {
+                report = awaitChildReport(device.path(), std::stoi(name.substr(7)));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->at("line"), " -sync");
+    EXPECT_EQ(ce::toUtf16(report->at("module")), u"\\Windows\\tmail.exe");
+}
+
+TEST(CommandLine, JoinsArgumentsWithSingleBlanks) {
+    const char* none[] = {"prog"};
+    const char* one[] = {"prog", "/T=\"1\"  /ID=\"2\" "};
+    const char* typed[] = {"prog", "/A=install", "/X=1"};
+    const char* empty[] = {"prog", ""};
+    const char* utf8[] = {"prog", "Grüße"};
+    EXPECT_EQ(ce::commandLine(1, none), u"");
+    EXPECT_EQ(ce::commandLine(0, none), u"");
+    EXPECT_EQ(ce::commandLine(2, one), u"/T=\"1\"  /ID=\"2\" ");
+    EXPECT_EQ(ce::commandLine(3, typed), u"/A=install /X=1");
+    EXPECT_EQ(ce::commandLine(2, empty), u"");
+    EXPECT_EQ(ce::commandLine(2, utf8), u"Grüße");
+}
+
+}  // namespace
