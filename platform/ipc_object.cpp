@@ -1,0 +1,204 @@
+#include "platform/ipc_object.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/ipc_name.h"
+#include "platform/no_destructor.h"
+
+namespace ce::detail {
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4B56524F;  // "ORVK"
+constexpr std::uint16_t kVersion = 1;
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&&) = delete;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+int flockRetry(int fd, int operation) {
+    int rc;
+    do {
+        rc = ::flock(fd, operation);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+using FileKey = std::pair<dev_t, ino_t>;
+
+}  // namespace
+
+class SharedObject {
+public:
+    SharedObject(UniqueFd fd, void* mapping, std::size_t size, FileKey key)
+        : fd_(std::move(fd)), mapping_(mapping), size_(size), key_(key) {}
+    SharedObject(const SharedObject&) = delete;
+    SharedObject& operator=(const SharedObject&) = delete;
+    // Unmap before the descriptor closes: once our LOCK_SH is gone a creator may rebuild the file.
+    ~SharedObject() { ::munmap(mapping_, size_); }
+
+    void* mapping() const { return mapping_; }
+    const FileKey& key() const { return key_; }
+
+    int handles = 0;  // guarded by the registry's mutex
+    std::atomic<long> owned{0};
+
+private:
+    UniqueFd fd_;  // holds flock(LOCK_SH) for this process
+    void* mapping_;
+    std::size_t size_;
+    FileKey key_;
+};
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<FileKey, std::unique_ptr<SharedObject>> objects;
+};
+
+// Never destroyed: see the header on owned mutexes at exit.
+Registry& registry() {
+    static NoDestructor<Registry> instance;
+    return *instance;
+}
+
+void* mapFile(int fd, std::size_t size) {
+    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+}
+
+bool headerMatches(const void* mapping, const ObjectType& type) {
+    ObjectHeader header;
+    std::memcpy(&header, mapping, sizeof header);
+    return header.magic == kMagic && header.version == kVersion && header.kind == type.kind &&
+           header.size == type.size;
+}
+
+// Called with the guard held and nobody holding the file: rebuild it from zeroes.
+void* buildFile(int fd, const ObjectType& type) {
+    if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, type.size) != 0) return nullptr;
+    void* mapping = mapFile(fd, type.size);
+    if (mapping == nullptr) return nullptr;
+    if (!type.build(mapping)) {
+        ::munmap(mapping, type.size);
+        return nullptr;
+    }
+    // The header goes last, so that a file left by a creator killed half-way never validates.
+    const ObjectHeader header{kMagic, kVersion, type.kind, type.size, 0};
+    std::memcpy(mapping, &header, sizeof header);
+    return mapping;
+}
+
+}  // namespace
+
+ObjectRef& ObjectRef::operator=(ObjectRef&& other) noexcept {
+    if (this != &other) {
+        reset();
+        object_ = std::exchange(other.object_, nullptr);
+    }
+    return *this;
+}
+
+ObjectRef ObjectRef::clone() const {
+    if (object_ == nullptr) return ObjectRef();
+    std::lock_guard lock(registry().mutex);
+    ++object_->handles;
+    return ObjectRef(object_);
+}
+
+void ObjectRef::reset() {
+    if (object_ == nullptr) return;
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    if (--object_->handles == 0 && object_->owned.load() == 0) reg.objects.erase(object_->key());
+    object_ = nullptr;
+}
+
+void* ObjectRef::object() const { return object_->mapping(); }
+
+std::atomic<long>& ObjectRef::ownedCount() const { return object_->owned; }
+
+std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& type,
+                                     std::u16string_view name, AttachMode mode) {
+    const auto encoded = encodeObjectName(name);
+    if (!encoded) return std::nullopt;
+    const auto dir = root.ipcDir();
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    const UniqueFd guard(
+        ::open((dir / "guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!guard || flockRetry(guard.get(), LOCK_EX) != 0) return std::nullopt;
+
+    const auto path = dir / (std::string(1, type.prefix) + "." + *encoded);
+    const int flags =
+        O_RDWR | O_CLOEXEC | O_NOFOLLOW | (mode == AttachMode::CreateOrOpen ? O_CREAT : 0);
+    UniqueFd fd(::open(path.c_str(), flags, 0600));
+    struct stat st{};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+
+    const FileKey key{st.st_dev, st.st_ino};
+    if (const auto it = reg.objects.find(key); it != reg.objects.end()) {
+        ++it->second->handles;
+        return Attached{ObjectRef(it->second.get()), true};
+    }
+
+    void* mapping = nullptr;
+    bool existed = false;
+    if (flockRetry(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        // Nobody holds the object: it does not exist, whatever the file still says.
+        if (mode == AttachMode::OpenExisting) return std::nullopt;
+        mapping = buildFile(fd.get(), type);
+        // Only our own code takes LOCK_EX, and only under the guard: the downgrade cannot block.
+        if (mapping != nullptr && flockRetry(fd.get(), LOCK_SH | LOCK_NB) != 0) {
+            ::munmap(mapping, type.size);
+            mapping = nullptr;
+        }
+    } else if (errno == EWOULDBLOCK) {
+        existed = true;
+        if (flockRetry(fd.get(), LOCK_SH | LOCK_NB) != 0 ||
+            st.st_size < static_cast<off_t>(type.size)) {
+            return std::nullopt;
+        }
+        mapping = mapFile(fd.get(), type.size);
+        if (mapping != nullptr && !headerMatches(mapping, type)) {
+            ::munmap(mapping, type.size);
+            mapping = nullptr;
+        }
+    }
+    if (mapping == nullptr) return std::nullopt;
+
+    auto object = std::make_unique<SharedObject>(std::move(fd), mapping, type.size, key);
+    object->handles = 1;
+    SharedObject* raw = object.get();
+    reg.objects.emplace(key, std::move(object));
+    return Attached{ObjectRef(raw), existed};
+}
+
+}  // namespace ce::detail

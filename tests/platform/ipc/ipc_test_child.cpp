@@ -1,0 +1,178 @@
+// A participant for the cross-process tests: reads one command per line from stdin, acts on the
+// device root named by argv[1], and answers one line on stdout. Blocking commands first answer
+// "entering" so that the test knows the wait is about to start.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/named_event.h"
+#include "platform/named_mutex.h"
+#include "platform/text.h"
+
+namespace {
+
+std::int64_t nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::uint32_t parseTimeout(const std::string& text) {
+    return text == "inf" ? ce::kInfinite : static_cast<std::uint32_t>(std::stoul(text));
+}
+
+void reply(const std::string& line) {
+    std::cout << line << std::endl;  // flushes: the test reads line by line
+}
+
+const char* mutexResult(ce::MutexWait result) {
+    switch (result) {
+        case ce::MutexWait::Acquired: return "acquired";
+        case ce::MutexWait::Abandoned: return "abandoned";
+        case ce::MutexWait::TimedOut: return "timeout";
+        case ce::MutexWait::Failed: return "failed";
+    }
+    return "failed";
+}
+
+const char* eventResult(ce::EventWait result) {
+    switch (result) {
+        case ce::EventWait::Signaled: return "signaled";
+        case ce::EventWait::TimedOut: return "timeout";
+        case ce::EventWait::Failed: return "failed";
+    }
+    return "failed";
+}
+
+// "<result> <monotonic ns when the wait returned> <microseconds the wait took>"
+std::string timed(const char* result, std::int64_t start, std::int64_t end) {
+    return std::string(result) + " " + std::to_string(end) + " " + std::to_string((end - start) / 1000);
+}
+
+// Increments a 64-bit counter in a file `times` times, each under the mutex.
+bool count(ce::NamedMutex& mutex, const std::string& file, long times) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (long i = 0; i < times && ok; ++i) {
+        if (!ce::isAcquired(mutex.wait(ce::kInfinite))) {
+            ok = false;
+            break;
+        }
+        std::int64_t value = 0;
+        const ssize_t got = ::pread(fd, &value, sizeof value, 0);
+        if (got != 0 && got != static_cast<ssize_t>(sizeof value)) ok = false;
+        ++value;
+        if (::pwrite(fd, &value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) ok = false;
+        if (!mutex.release()) ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+long cpuMicros() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
+           usage.ru_stime.tv_usec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: ipc_test_child DEVICE_ROOT\n";
+        return 2;
+    }
+    const ce::DeviceRoot root(argv[1]);
+    std::map<std::string, ce::NamedMutex> mutexes;
+    std::map<std::string, ce::NamedEvent> events;
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string command, name;
+        in >> command >> name;
+        const std::u16string name16 = ce::toUtf16(name);
+
+        if (command == "mcreate" || command == "mopen") {
+            auto mutex = command == "mcreate" ? ce::NamedMutex::create(root, name16)
+                                              : ce::NamedMutex::open(root, name16);
+            if (!mutex) {
+                reply("failed");
+                continue;
+            }
+            const bool existed = mutex->alreadyExisted();
+            mutexes.insert_or_assign(name, std::move(*mutex));
+            reply(command == "mopen" ? "ok" : existed ? "existed" : "created");
+        } else if (command == "mwait") {
+            std::string timeout;
+            in >> timeout;
+            reply("entering");
+            const auto start = nowNs();
+            const auto result = mutexes.at(name).wait(parseTimeout(timeout));
+            reply(timed(mutexResult(result), start, nowNs()));
+        } else if (command == "mrelease") {
+            reply(mutexes.at(name).release() ? "ok" : "failed");
+        } else if (command == "mclose") {
+            mutexes.erase(name);
+            reply("ok");
+        } else if (command == "count") {
+            std::string file;
+            long times = 0;
+            in >> file >> times;
+            reply(count(mutexes.at(name), file, times) ? "done" : "failed");
+        } else if (command == "ecreate" || command == "eopen") {
+            auto event = command == "ecreate" ? ce::NamedEvent::create(root, name16)
+                                              : ce::NamedEvent::open(root, name16);
+            if (!event) {
+                reply("failed");
+                continue;
+            }
+            const bool existed = event->alreadyExisted();
+            events.insert_or_assign(name, std::move(*event));
+            reply(command == "eopen" ? "ok" : existed ? "existed" : "created");
+        } else if (command == "eset") {
+            reply(events.at(name).set() ? "ok" : "failed");
+        } else if (command == "ewait") {
+            std::string timeout;
+            in >> timeout;
+            reply("entering");
+            const auto start = nowNs();
+            const auto result = events.at(name).wait(parseTimeout(timeout));
+            reply(timed(eventResult(result), start, nowNs()));
+        } else if (command == "ewaitany") {
+            // "ewaitany TIMEOUT NAME..." (the first token after the command is the time-out)
+            std::vector<ce::NamedEvent*> list;
+            std::string each;
+            while (in >> each) list.push_back(&events.at(each));
+            reply("entering");
+            const auto start = nowNs();
+            const auto result = ce::waitAny(list, parseTimeout(name));
+            const auto end = nowNs();
+            reply(timed(eventResult(result.status), start, end) + " " +
+                  std::to_string(result.index));
+        } else if (command == "eclose") {
+            events.erase(name);
+            reply("ok");
+        } else if (command == "cpu") {
+            reply(std::to_string(cpuMicros()));
+        } else if (command == "ping") {
+            reply("pong");
+        } else if (command == "exit") {
+            return 0;
+        } else {
+            reply("unknown " + command);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Helpers for the cross-process tests: a temporary device root per test and a child process
+// (ipc_test_child) driven over pipes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device_root.h"
+
+namespace orlavo::test {
+
+// A fresh device root with its .ipc folder, removed with everything in it at the end.
+class TempDeviceRoot {
+public:
+    TempDeviceRoot();
+    ~TempDeviceRoot();
+    TempDeviceRoot(const TempDeviceRoot&) = delete;
+    TempDeviceRoot& operator=(const TempDeviceRoot&) = delete;
+
+    const ce::DeviceRoot& device() const { return device_; }
+    const std::filesystem::path& path() const { return device_.root(); }
+
+private:
+    ce::DeviceRoot device_;
+};
+
+std::int64_t monotonicNs();
+
+// One running ipc_test_child. Killed (SIGKILL) and reaped when destroyed.
+class Child {
+public:
+    explicit Child(const std::filesystem::path& root);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running() const { return pid_ > 0; }
+
+    void send(const std::string& line);
+    // The next answer line, or nullopt when none comes within the time.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // send + the answer, skipping the "entering" of a wait; "<no answer>" when none comes.
+    std::string call(const std::string& line);
+    // Starts a blocking command: sends it, reads "entering", then waits until the child sleeps.
+    void startWait(const std::string& line);
+
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string buffered_;
+};
+
+// Splits an answer into its words.
+std::vector<std::string> words(const std::string& line);
+
+}  // namespace orlavo::test
