@@ -18,11 +18,14 @@ constexpr int kEvents = 100'000;
 
 std::filesystem::path gFolder;
 
-std::filesystem::path storePath() { return gFolder / "storage.dat"; }
+std::filesystem::path storePath() {
+    return gFolder / "storage.dat";
+}
 
 // Every occurrence type and the common action codes, with strings of varied length.
 void fillMixed(ORVList& list) {
-    constexpr std::uint32_t kTypes[] = {kOnce, kNext24Hours, kEveryNDays, kWeekly, kMonthly, kYearly};
+    constexpr std::uint32_t kTypes[] = {kOnce,   kNext24Hours, kEveryNDays,
+                                        kWeekly, kMonthly,     kYearly};
     constexpr std::uint16_t kActions[] = {SEND_SMS,  CALL_FORWARD, SWITCH_VOLUME, FLIGHT_MODE,
                                           SWITCH_BT, RUN_PROGRAM,  SWITCH_WIFI,   RESTART};
     for (int i = 0; i < kEvents; ++i) {

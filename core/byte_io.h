@@ -20,7 +20,7 @@
 namespace orlavo {
 
 class ByteReader {
-public:
+  public:
     ByteReader(const ByteReader&) = delete;
     ByteReader& operator=(const ByteReader&) = delete;
     virtual ~ByteReader() = default;
@@ -58,7 +58,7 @@ public:
         return static_cast<T>(value);
     }
 
-protected:
+  protected:
     explicit ByteReader(std::uint64_t start = 0) : position_(start) {}
     ByteReader(ByteReader&&) = default;
     ByteReader& operator=(ByteReader&&) = default;
@@ -66,12 +66,12 @@ protected:
     // Reads up to size bytes, returning fewer only at the end or on an error.
     virtual std::size_t readSome(void* out, std::size_t size) = 0;
 
-private:
+  private:
     std::uint64_t position_ = 0;
 };
 
 class ByteWriter {
-public:
+  public:
     ByteWriter(const ByteWriter&) = delete;
     ByteWriter& operator=(const ByteWriter&) = delete;
     virtual ~ByteWriter() = default;
@@ -101,7 +101,7 @@ public:
     // later one. 0 switches the fault off.
     void failAtWrite(std::uint64_t n) { failAt_ = n == 0 ? 0 : writes_ + n; }
 
-protected:
+  protected:
     explicit ByteWriter(std::uint64_t start = 0) : position_(start) {}
     ByteWriter(ByteWriter&&) = default;
     ByteWriter& operator=(ByteWriter&&) = default;
@@ -112,7 +112,7 @@ protected:
     void setPosition(std::uint64_t position) { position_ = position; }
     void setFailed() { failed_ = true; }
 
-private:
+  private:
     std::uint64_t position_ = 0;
     std::uint64_t writes_ = 0;
     std::uint64_t failAt_ = 0;
@@ -121,10 +121,10 @@ private:
 
 // Reads from bytes the caller keeps alive.
 class MemoryReader final : public ByteReader {
-public:
+  public:
     explicit MemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-private:
+  private:
     std::size_t readSome(void* out, std::size_t size) override;
 
     std::span<const std::uint8_t> bytes_;
@@ -133,13 +133,13 @@ private:
 
 // Appends to a growing buffer.
 class MemoryWriter final : public ByteWriter {
-public:
+  public:
     MemoryWriter() = default;
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
-private:
+  private:
     bool writeAll(const void* data, std::size_t size) override;
 
     std::vector<std::uint8_t> bytes_;

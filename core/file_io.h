@@ -18,7 +18,7 @@
 namespace orlavo {
 
 class FileReader final : public ByteReader {
-public:
+  public:
     // Starts at the descriptor's current offset.
     explicit FileReader(UniqueFd fd);
     FileReader(FileReader&&) = default;
@@ -30,7 +30,7 @@ public:
     // True once a read failed for another reason than the end of the file.
     bool error() const { return error_; }
 
-private:
+  private:
     std::size_t readSome(void* out, std::size_t size) override;
 
     UniqueFd fd_;
@@ -41,7 +41,7 @@ private:
 };
 
 class FileWriter final : public ByteWriter {
-public:
+  public:
     // Starts at the descriptor's current offset.
     explicit FileWriter(UniqueFd fd);
     FileWriter(FileWriter&&) = default;
@@ -61,7 +61,7 @@ public:
 
     int fd() const { return fd_.get(); }
 
-private:
+  private:
     bool writeAll(const void* data, std::size_t size) override;
 
     UniqueFd fd_;

@@ -17,13 +17,18 @@ std::u16string_view storedText(const std::optional<std::u16string>& text) {
 // Width of the fixed fields that follow `actionType` for a code.
 std::uint32_t fixedFieldsSize(std::uint16_t actionType, std::uint16_t cfReason) {
     switch (actionType) {
-        case CALL_FORWARD: return cfReason == kForwardNoReply ? 6 : 4;
-        case SEND_SMS: return 2;
+        case CALL_FORWARD:
+            return cfReason == kForwardNoReply ? 6 : 4;
+        case SEND_SMS:
+            return 2;
         case FLIGHT_MODE:
         case SWITCH_BT:
-        case SWITCH_WIFI: return 2;
-        case SWITCH_VOLUME: return 4;
-        default: return 0;
+        case SWITCH_WIFI:
+            return 2;
+        case SWITCH_VOLUME:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -35,10 +40,14 @@ std::uint32_t ORVItem::actionLength() const {
         return static_cast<std::uint32_t>(std::min<std::size_t>(storedText(text).size(), 0xFFFFFF));
     };
     switch (actionType) {
-        case CALL_FORWARD: return base + 2 * (chars(phone) + 1);
-        case SEND_SMS: return base + 2 * (chars(phone) + chars(smsText) + 2);
-        case RUN_PROGRAM: return base + 2 * (chars(program) + chars(parameters) + 2);
-        default: return base;
+        case CALL_FORWARD:
+            return base + 2 * (chars(phone) + 1);
+        case SEND_SMS:
+            return base + 2 * (chars(phone) + chars(smsText) + 2);
+        case RUN_PROGRAM:
+            return base + 2 * (chars(program) + chars(parameters) + 2);
+        default:
+            return base;
     }
 }
 
@@ -59,12 +68,15 @@ bool ORVItem::write(ByteWriter& out) const {
                    out.writeStringZ(storedText(smsText));
         case FLIGHT_MODE:
         case SWITCH_BT:
-        case SWITCH_WIFI: return out.writeLe(actionParam);
+        case SWITCH_WIFI:
+            return out.writeLe(actionParam);
         case RUN_PROGRAM:
             return out.writeStringZ(storedText(program)) &&
                    out.writeStringZ(storedText(parameters));
-        case SWITCH_VOLUME: return out.writeLe(volumeMode) && out.writeLe(volumeLevels);
-        default: return true;
+        case SWITCH_VOLUME:
+            return out.writeLe(volumeMode) && out.writeLe(volumeLevels);
+        default:
+            return true;
     }
 }
 
@@ -91,7 +103,8 @@ bool ORVItem::read(ByteReader& in, RecordLayout layout) {
             return readStrings(in, length, left);
         case SEND_SMS:
             return field(smsConfirm) && readStrings(in, length, left);
-        case RUN_PROGRAM: return readStrings(in, length, left);
+        case RUN_PROGRAM:
+            return readStrings(in, length, left);
         case FLIGHT_MODE:
         case SWITCH_BT:
         case SWITCH_WIFI:
@@ -100,7 +113,8 @@ bool ORVItem::read(ByteReader& in, RecordLayout layout) {
         case SWITCH_VOLUME:
             if (!field(volumeMode) || !field(volumeLevels)) return false;
             break;
-        default: break;
+        default:
+            break;
     }
     // Bytes beyond the code's fields (a longer length than this code needs) are passed over.
     return in.skip(left);
@@ -130,8 +144,8 @@ bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint3
     std::u16string second;
     if (secondStart < capacity) {
         const std::size_t end = buffer.find(u'\0', secondStart);
-        second = buffer.substr(secondStart, (end == std::u16string::npos ? capacity : end) -
-                                                secondStart);
+        second = buffer.substr(secondStart,
+                               (end == std::u16string::npos ? capacity : end) - secondStart);
     }
     if (actionType == SEND_SMS) {
         phone = std::move(first);
@@ -143,6 +157,8 @@ bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint3
     return true;
 }
 
-std::unique_ptr<StorageItem> ORVItem::clone() const { return std::make_unique<ORVItem>(*this); }
+std::unique_ptr<StorageItem> ORVItem::clone() const {
+    return std::make_unique<ORVItem>(*this);
+}
 
 }  // namespace orlavo

@@ -45,7 +45,7 @@ enum VolumeMode : std::uint16_t {
 };
 
 class ORVItem : public StorageItem {
-public:
+  public:
     ORVItem() = default;
     // Copies duplicate every field, strings included (std::u16string owns its characters).
     ORVItem(const ORVItem&) = default;
@@ -70,11 +70,11 @@ public:
     std::uint16_t actionType = SEND_SMS;
     std::uint16_t actionParam = 0;
     std::uint16_t cfReason = kForwardUnconditional;
-    std::uint16_t cfNoReplyDelay = 3;    // index 0..5: 5, 10, 15, 20, 25, 30 seconds
+    std::uint16_t cfNoReplyDelay = 3;  // index 0..5: 5, 10, 15, 20, 25, 30 seconds
     std::uint16_t smsConfirm = 0;
     std::uint16_t volumeLevels = 0x0303;  // low byte device volume, high byte ringer
     std::uint16_t volumeMode = kVolumeNormal;
-    std::optional<std::u16string> program;     // absent (nullopt) is not the same as empty
+    std::optional<std::u16string> program;  // absent (nullopt) is not the same as empty
     std::optional<std::u16string> parameters;
     std::optional<std::u16string> phone;
     std::optional<std::u16string> smsText;
@@ -82,7 +82,7 @@ public:
     // In memory only: the occurrence the runner performs.
     ce::SystemTime firedTime{};
 
-private:
+  private:
     [[nodiscard]] bool readStrings(ByteReader& in, std::uint32_t actionLength,
                                    std::uint32_t stringBytes);
 };

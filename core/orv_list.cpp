@@ -4,16 +4,26 @@ namespace orlavo {
 
 bool ORVList::View::showsAction(std::uint16_t actionType) const {
     switch (actionType) {
-        case CALL_FORWARD: return showCallForward;
-        case SEND_SMS: return showSms;
-        case SWITCH_VOLUME: return showVolume;
-        case FLIGHT_MODE: return showFlightMode;
-        case SWITCH_BT: return showBluetooth;
-        case RUN_PROGRAM: return showRunProgram;
-        case RESTART: return showRestart;
-        case SWITCH_WIFI: return showWifi;
-        case GPRS_OFF: return showGprsOff;
-        default: return true;
+        case CALL_FORWARD:
+            return showCallForward;
+        case SEND_SMS:
+            return showSms;
+        case SWITCH_VOLUME:
+            return showVolume;
+        case FLIGHT_MODE:
+            return showFlightMode;
+        case SWITCH_BT:
+            return showBluetooth;
+        case RUN_PROGRAM:
+            return showRunProgram;
+        case RESTART:
+            return showRestart;
+        case SWITCH_WIFI:
+            return showWifi;
+        case GPRS_OFF:
+            return showGprsOff;
+        default:
+            return true;
     }
 }
 
@@ -26,7 +36,9 @@ std::unique_ptr<ORVItem> ORVList::createItem() const {
     return record;
 }
 
-std::unique_ptr<StorageItem> ORVList::createRecord() const { return createItem(); }
+std::unique_ptr<StorageItem> ORVList::createRecord() const {
+    return createItem();
+}
 
 bool ORVList::holdsRecordClass(const StorageItem& record) const {
     return dynamic_cast<const ORVItem*>(&record) != nullptr;
@@ -53,25 +65,33 @@ int ORVList::compare(const StorageItem& a, const StorageItem& b) const {
     const auto byCode = [&] { return compareValues(a.occurrenceType, b.occurrenceType); };
     const auto byMinute = [&] {
         return compareValues(ce::timeOfDay(a.eventTime) / ce::kTicksPerMinute,
-                        ce::timeOfDay(b.eventTime) / ce::kTicksPerMinute);
+                             ce::timeOfDay(b.eventTime) / ce::kTicksPerMinute);
     };
     const auto bySecond = [&] {
         return compareValues(ce::timeOfDay(a.eventTime) / ce::kTicksPerSecond,
-                        ce::timeOfDay(b.eventTime) / ce::kTicksPerSecond);
+                             ce::timeOfDay(b.eventTime) / ce::kTicksPerSecond);
     };
     // The first step that tells the two apart decides.
     const auto firstOf = [](auto... steps) {
         int result = 0;
-        (((result = steps()) != 0) || ...);
+        (void)(((result = steps()) != 0) || ...);
         return result;
     };
 
     int result = 0;
     switch (view_.sortKey) {
-        case 0: result = firstOf(byAction, byNext, byRank, byMinute); break;
-        case 1: result = firstOf(bySecond, byNext, byCode, byAction); break;
-        case 2: result = firstOf(byRank, byMinute, byNext, byAction); break;
-        default: result = firstOf(byNext, byAction, byCode); break;
+        case 0:
+            result = firstOf(byAction, byNext, byRank, byMinute);
+            break;
+        case 1:
+            result = firstOf(bySecond, byNext, byCode, byAction);
+            break;
+        case 2:
+            result = firstOf(byRank, byMinute, byNext, byAction);
+            break;
+        default:
+            result = firstOf(byNext, byAction, byCode);
+            break;
     }
     return view_.ascending ? result : -result;
 }

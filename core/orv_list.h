@@ -16,7 +16,7 @@
 namespace orlavo {
 
 class ORVList : public StorageList {
-public:
+  public:
     // View settings of the event list; every flag is on by default.
     struct View {
         std::uint32_t sortKey = 3;  // 0 action type, 1 time of day, 2 occurrence type, 3 next
@@ -73,10 +73,10 @@ public:
     // Receives the store version of an old-format store while it is converted.
     std::uint32_t convertedStoreVersion = 0;
 
-protected:
+  protected:
     bool holdsRecordClass(const StorageItem& record) const override;
 
-private:
+  private:
     ce::FileTime now() const { return clock_ ? clock_() : 0; }
     ce::FileTime nextOf(const StorageItem& record) const {
         return nextOccurrence_ ? nextOccurrence_(record) : ce::kNoTime;

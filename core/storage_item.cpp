@@ -4,19 +4,30 @@ namespace orlavo {
 
 int occurrenceRank(std::uint32_t occurrenceType) {
     switch (occurrenceType) {
-        case kNext24Hours: return 0;
-        case kOnce: return 1;
-        case kEveryNDays: return 2;
-        case kWeekly: return 3;
-        case kMonthly: return 4;
-        case kYearly: return 5;
-        default: return 1000;
+        case kNext24Hours:
+            return 0;
+        case kOnce:
+            return 1;
+        case kEveryNDays:
+            return 2;
+        case kWeekly:
+            return 3;
+        case kMonthly:
+            return 4;
+        case kYearly:
+            return 5;
+        default:
+            return 1000;
     }
 }
 
-bool StorageItem::write(ByteWriter& out) const { return writeSchedule(out); }
+bool StorageItem::write(ByteWriter& out) const {
+    return writeSchedule(out);
+}
 
-bool StorageItem::read(ByteReader& in, RecordLayout layout) { return readSchedule(in, layout); }
+bool StorageItem::read(ByteReader& in, RecordLayout layout) {
+    return readSchedule(in, layout);
+}
 
 std::unique_ptr<StorageItem> StorageItem::clone() const {
     return std::make_unique<StorageItem>(*this);

@@ -35,7 +35,7 @@ int occurrenceRank(std::uint32_t occurrenceType);
 // A record of the schedule layer alone reads and writes fields 1 to 9 and the block of its type;
 // derived records add their action layer after it.
 class StorageItem {
-public:
+  public:
     StorageItem() = default;
     StorageItem(const StorageItem&) = default;
     StorageItem& operator=(const StorageItem&) = default;
@@ -53,7 +53,9 @@ public:
 
     // Whether the record's type carries a monthly, or a weekly / every-N-days block.
     bool hasMonthlyBlock() const { return occurrenceType == kMonthly; }
-    bool hasRepeatBlock() const { return occurrenceType == kWeekly || occurrenceType == kEveryNDays; }
+    bool hasRepeatBlock() const {
+        return occurrenceType == kWeekly || occurrenceType == kEveryNDays;
+    }
 
     // Persisted schedule fields, in file order.
     std::uint32_t occurrenceType = kOnce;
@@ -85,7 +87,7 @@ public:
     ce::FileTime nextOccurrence = ce::kNoTime;
     std::uint64_t runStateOffset = 0;
 
-protected:
+  protected:
     [[nodiscard]] bool writeSchedule(ByteWriter& out) const;
     [[nodiscard]] bool readSchedule(ByteReader& in, RecordLayout layout);
 };

@@ -19,18 +19,22 @@ std::unique_ptr<StorageItem> StorageList::createRecord() const {
 }
 
 int StorageList::compare(const StorageItem& a, const StorageItem& b) const {
-    if (const int byRank = compareValues(occurrenceRank(a.occurrenceType),
-                                    occurrenceRank(b.occurrenceType))) {
+    if (const int byRank =
+            compareValues(occurrenceRank(a.occurrenceType), occurrenceRank(b.occurrenceType))) {
         return byRank;
     }
     // Hour, then minute: the same order as the minute of the day.
     return compareValues(ce::timeOfDay(a.eventTime) / ce::kTicksPerMinute,
-                    ce::timeOfDay(b.eventTime) / ce::kTicksPerMinute);
+                         ce::timeOfDay(b.eventTime) / ce::kTicksPerMinute);
 }
 
-bool StorageList::acceptForDisplay(const StorageItem&) const { return true; }
+bool StorageList::acceptForDisplay(const StorageItem&) const {
+    return true;
+}
 
-bool StorageList::holdsRecordClass(const StorageItem&) const { return true; }
+bool StorageList::holdsRecordClass(const StorageItem&) const {
+    return true;
+}
 
 StorageItem* StorageList::append(std::unique_ptr<StorageItem> record) {
     if (!record || !holdsRecordClass(*record)) return nullptr;
@@ -48,7 +52,9 @@ bool StorageList::remove(const StorageItem* record) {
     return true;
 }
 
-void StorageList::clear() { records_.clear(); }
+void StorageList::clear() {
+    records_.clear();
+}
 
 StorageItem* StorageList::find(std::uint32_t uid) const {
     for (const auto& record : records_) {
@@ -100,7 +106,8 @@ std::size_t StorageList::readRecords(ByteReader& in, RecordLayout layout) {
 
 bool StorageList::save() {
     if (path_.empty()) return false;
-    return replaceFile(path_, [this](ByteWriter& out) { return save(out); }, writeFault_);
+    return replaceFile(
+        path_, [this](ByteWriter& out) { return save(out); }, writeFault_);
 }
 
 bool StorageList::save(ByteWriter& out) const {

@@ -39,7 +39,7 @@ bool isOutdated(const StorageItem& record, ce::FileTime now);
 // Walks the owned records in list order, handing out references of the record class T.
 template <class T, class Iterator>
 class RecordIterator {
-public:
+  public:
     using iterator_category = std::bidirectional_iterator_tag;
     using value_type = std::remove_const_t<T>;
     using difference_type = std::ptrdiff_t;
@@ -51,18 +51,32 @@ public:
 
     T& operator*() const { return static_cast<T&>(**it_); }
     T* operator->() const { return &**this; }
-    RecordIterator& operator++() { ++it_; return *this; }
-    RecordIterator operator++(int) { auto old = *this; ++it_; return old; }
-    RecordIterator& operator--() { --it_; return *this; }
-    RecordIterator operator--(int) { auto old = *this; --it_; return old; }
+    RecordIterator& operator++() {
+        ++it_;
+        return *this;
+    }
+    RecordIterator operator++(int) {
+        auto old = *this;
+        ++it_;
+        return old;
+    }
+    RecordIterator& operator--() {
+        --it_;
+        return *this;
+    }
+    RecordIterator operator--(int) {
+        auto old = *this;
+        --it_;
+        return old;
+    }
     friend bool operator==(const RecordIterator&, const RecordIterator&) = default;
 
-private:
+  private:
     Iterator it_{};
 };
 
 class StorageList {
-public:
+  public:
     using Records = std::list<std::unique_ptr<StorageItem>>;
     using iterator = RecordIterator<StorageItem, Records::const_iterator>;
     using const_iterator = RecordIterator<const StorageItem, Records::const_iterator>;
@@ -137,7 +151,7 @@ public:
     // Test hook: the nth write of the next saves fails (0 = off).
     void setWriteFaultForTesting(std::uint64_t nthWrite) { writeFault_ = nthWrite; }
 
-protected:
+  protected:
     StorageList(std::uint16_t magic, std::uint32_t storeVersion)
         : magic_(magic), storeVersion_(storeVersion) {}
 
@@ -146,7 +160,7 @@ protected:
 
     const Records& records() const { return records_; }
 
-private:
+  private:
     std::uint16_t magic_;
     std::uint16_t formatVersion_ = kFormatVersion;
     std::uint32_t storeVersion_;

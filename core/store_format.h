@@ -1,7 +1,7 @@
 // Fixed facts of the store file "storage.dat": the header values and the record layout sizes.
 //
-// Header (8 bytes): magic uint16, format version uint16, store version uint32. Records follow to the
-// end of the file with no count, index or checksum. Everything is little-endian.
+// Header (8 bytes): magic uint16, format version uint16, store version uint32. Records follow to
+// the end of the file with no count, index or checksum. Everything is little-endian.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,8 @@ inline constexpr std::uint32_t kOrvListStoreVersion = 2;
 inline constexpr std::uint32_t kHeaderSize = 8;
 inline constexpr std::uint32_t kScheduleFieldsSize = 36;  // fields 1 to 9 of a record
 inline constexpr std::uint32_t kRunStateOffsetInRecord = 18;
-inline constexpr std::uint32_t kRunStateSize = 18;  // skipNext, snoozeTime, snoozeSpare, snoozeCount
+inline constexpr std::uint32_t kRunStateSize =
+    18;  // skipNext, snoozeTime, snoozeSpare, snoozeCount
 inline constexpr std::uint32_t kMonthlyBlockSize = 18;
 inline constexpr std::uint32_t kRepeatBlockSize = 10;  // weekly and every-N-days blocks
 

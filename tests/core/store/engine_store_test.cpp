@@ -1,7 +1,8 @@
 // The engine's reading of the store: its own header rules and the action layer as opaque bytes.
+#include "core/engine_store.h"
+
 #include <gtest/gtest.h>
 
-#include "core/engine_store.h"
 #include "core/orv_list.h"
 #include "store_test_support.h"
 

@@ -49,7 +49,9 @@ struct ActionCase {
     Bytes action;  // actionLength, actionType, data
 };
 
-std::ostream& operator<<(std::ostream& os, const ActionCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ActionCase& c) {
+    return os << c.name;
+}
 
 class ActionLayout : public ::testing::TestWithParam<ActionCase> {};
 
@@ -171,8 +173,8 @@ TEST(RecordLayout, ScheduleBlocksAndRecordLengths) {
     const Bytes monthlyBytes = write(monthly);
     ASSERT_EQ(monthlyBytes.size(), 36u + 18 + 2 + monthly.actionLength());
     const Bytes block(monthlyBytes.begin() + 36, monthlyBytes.begin() + 54);
-    EXPECT_EQ(block, Bytes(ByteBuilder().u32(0x0801).u16(0).raw({0xFD, 0xFF, 0xFF, 0xFF}).i32(4).u32(
-                         64)));
+    EXPECT_EQ(block,
+              Bytes(ByteBuilder().u32(0x0801).u16(0).raw({0xFD, 0xFF, 0xFF, 0xFF}).i32(4).u32(64)));
 
     ORVItem weekly = onceItem();
     weekly.occurrenceType = kWeekly;
@@ -190,7 +192,8 @@ TEST(RecordLayout, ScheduleBlocksAndRecordLengths) {
     EXPECT_EQ(Bytes(everyBytes.begin() + 36, everyBytes.begin() + 46),
               Bytes(ByteBuilder().u16(9).u64(0x1122334455667788ULL)));
 
-    for (std::uint32_t type : std::initializer_list<std::uint32_t>{kOnce, kNext24Hours, kYearly, 16}) {
+    for (std::uint32_t type :
+         std::initializer_list<std::uint32_t>{kOnce, kNext24Hours, kYearly, 16}) {
         ORVItem plain = onceItem();
         plain.occurrenceType = type;
         EXPECT_EQ(write(plain).size(), 36u + 2 + plain.actionLength()) << type;
@@ -368,8 +371,8 @@ TEST(RecordWrite, AStringEndsAtItsFirstZeroCharacter) {
     item.actionType = RUN_PROGRAM;
     item.program = std::u16string(u"run\0me", 6);
     item.parameters = u"p";
-    EXPECT_EQ(write(item), Bytes(onceSchedule().u16(2 + 2 * (3 + 1 + 2)).u16(5).str(u"run").str(
-                               u"p")));
+    EXPECT_EQ(write(item),
+              Bytes(onceSchedule().u16(2 + 2 * (3 + 1 + 2)).u16(5).str(u"run").str(u"p")));
 }
 
 TEST(RecordRead, OldLayoutHasNoRepeatBlock) {

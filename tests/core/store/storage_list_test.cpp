@@ -128,9 +128,19 @@ TEST(StorageListLoad, HeaderChecks) {
         {"wrong magic", 0x01DE, 0x0104, 2, false, false},
     };
     for (const Case& c : cases) {
-        const Bytes bytes = ByteBuilder().u16(c.magic).u16(c.format).u32(c.version).append(
-            ByteBuilder().u32(kOnce).u64(0).u8(0).u8(1).u32(4).u16(0).u64(0).u32(0).u32(0).u16(
-                2).u16(6));
+        const Bytes bytes =
+            ByteBuilder().u16(c.magic).u16(c.format).u32(c.version).append(ByteBuilder()
+                                                                               .u32(kOnce)
+                                                                               .u64(0)
+                                                                               .u8(0)
+                                                                               .u8(1)
+                                                                               .u32(4)
+                                                                               .u16(0)
+                                                                               .u64(0)
+                                                                               .u32(0)
+                                                                               .u32(0)
+                                                                               .u16(2)
+                                                                               .u16(6));
         ORVList orv;
         MemoryReader orvIn(bytes);
         EXPECT_EQ(orv.load(orvIn), c.orvAccepts) << c.name;

@@ -25,7 +25,7 @@ void fill(ORVList& list, int count) {
 
 // A store in a folder of its own, saved once with a few events.
 class StoreSave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         list.setPath(dir / "storage.dat");
         fill(list, 3);

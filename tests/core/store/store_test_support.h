@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Builds little-endian bytes field by field, as a reader of the format would write them by hand.
 class ByteBuilder {
-public:
+  public:
     ByteBuilder& u8(std::uint8_t v) { return le(v, 1); }
     ByteBuilder& u16(std::uint16_t v) { return le(v, 2); }
     ByteBuilder& u32(std::uint32_t v) { return le(v, 4); }
@@ -39,7 +39,7 @@ public:
     const Bytes& bytes() const { return bytes_; }
     operator Bytes() const { return bytes_; }
 
-private:
+  private:
     ByteBuilder& le(std::uint64_t v, int width) {
         for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;
@@ -49,7 +49,7 @@ private:
 
 // A folder of its own, removed with everything in it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orlavo-store-XXXXXX");
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
@@ -71,7 +71,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -82,7 +82,8 @@ inline Bytes readFile(const std::filesystem::path& path) {
 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace orlavo::test
