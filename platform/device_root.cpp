@@ -22,9 +22,10 @@ struct CurrentDevice {
     std::atomic<bool> searched{false};
 };
 
+// Never destroyed: threads that outlive main() (an engine worker) may still ask for the device.
 CurrentDevice& state() {
-    static CurrentDevice instance;
-    return instance;
+    static CurrentDevice* const instance = new CurrentDevice;
+    return *instance;
 }
 
 }  // namespace
@@ -45,7 +46,9 @@ std::optional<DeviceRoot> findDeviceRoot() {
 
 const DeviceRoot* currentDevice() {
     CurrentDevice& s = state();
-    if (s.searched.load(std::memory_order_acquire)) return s.current.load(std::memory_order_acquire);
+    if (s.searched.load(std::memory_order_acquire)) {
+        return s.current.load(std::memory_order_acquire);
+    }
     std::lock_guard lock(s.mutex);
     if (!s.searched.load(std::memory_order_relaxed)) {
         if (auto found = findDeviceRoot()) {

@@ -25,7 +25,9 @@ std::optional<Library> Library::load(std::u16string_view path) {
     return load(*device, path);
 }
 
-Library::Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+Library::Library(Library&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = nullptr;
+}
 
 Library& Library::operator=(Library&& other) noexcept {
     if (this != &other) {
@@ -36,7 +38,9 @@ Library& Library::operator=(Library&& other) noexcept {
     return *this;
 }
 
-Library::~Library() { unload(); }
+Library::~Library() {
+    unload();
+}
 
 void* Library::symbol(const char* name) const {
     if (handle_ == nullptr || name == nullptr) return nullptr;

@@ -34,8 +34,8 @@ struct Unreaped {
 };
 
 Unreaped& unreaped() {
-    static Unreaped instance;
-    return instance;
+    static Unreaped* const instance = new Unreaped;  // never destroyed, like the waiter threads
+    return *instance;
 }
 
 void reapFinished() {
@@ -71,14 +71,14 @@ public:
             posix_spawn_file_actions_destroy(&actions_);
             return;
         }
-        // Whatever descriptor some library left inheritable, the child gets only 0-2.
         sigset_t none;
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
         sigdelset(&all, SIGKILL);
         sigdelset(&all, SIGSTOP);
-        // The child starts clean: no blocked signals, none ignored because the parent ignores it.
+        // Whatever descriptor some library left inheritable, the child gets only 0-2. It also
+        // starts clean: no blocked signals, none ignored because the parent ignores it.
         ok_ = posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
               posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
               posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
@@ -159,7 +159,9 @@ Process& Process::operator=(Process&& other) noexcept {
     return *this;
 }
 
-Process::~Process() { reset(); }
+Process::~Process() {
+    reset();
+}
 
 void Process::reset() {
     if (pid_ > 0 && !exitCode_) {

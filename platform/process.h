@@ -1,6 +1,6 @@
 // Starting the device's programs. A program gets ONE command-line string, as on the platform: it
-// is passed as the only argument (argv[1], absent when the string is empty), and the program
-// reads it back with commandLine(). The child also gets CE_DEVICE=<root> in its environment and
+// is passed as the only argument (argv[1], absent when the string is empty; argv[0] is the
+// program's host path), and the program reads it back with commandLine(). The child also gets CE_DEVICE=<root> in its environment and
 // none of the parent's descriptors beyond 0-2. Processes are started with posix_spawn (never a
 // fork without exec).
 #pragma once

@@ -19,7 +19,7 @@ using orlavo::test::TempDevice;
 namespace {
 
 class DeviceFilesTest : public ::testing::Test {
-protected:
+  protected:
     TempDevice device;
 };
 

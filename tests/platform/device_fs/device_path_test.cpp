@@ -14,7 +14,7 @@ using orlavo::test::TempDevice;
 namespace {
 
 class DevicePathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         device.write("Program Files/Orlavo/storage.dat", "x");
         fs::create_directories(device.fs("Windows/StartUp"));
@@ -136,7 +136,8 @@ TEST_F(DevicePathTest, DeviceRootOfFindsTheNearestEnclosingDevice) {
 }
 
 TEST(DevicePathHelpers, SplitAndJoin) {
-    EXPECT_EQ(ce::parentFolder(u"\\Program Files\\Orlavo\\Orlavo.dll"), u"\\Program Files\\Orlavo\\");
+    EXPECT_EQ(ce::parentFolder(u"\\Program Files\\Orlavo\\Orlavo.dll"),
+              u"\\Program Files\\Orlavo\\");
     EXPECT_EQ(ce::parentFolder(u"\\storage.dat"), u"\\");
     EXPECT_EQ(ce::parentFolder(u"storage.dat"), u"");
     EXPECT_EQ(ce::lastComponent(u"\\Program Files\\Orlavo\\Orlavo.dll"), u"Orlavo.dll");

@@ -12,7 +12,7 @@ using orlavo::test::TempDevice;
 namespace {
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { device.install(DEVICE_FS_TESTLIB, "Program Files/Demo/Orlavo.dll"); }
     TempDevice device;
 };

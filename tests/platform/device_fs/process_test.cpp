@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint32_t kGenerous = 30'000;  // ms; a loaded machine may start programs slowly
 
 class ProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { device.install(DEVICE_FS_CHILD, "Program Files/Test/Child.exe"); }
 
     // Runs the child to its end and returns its report.
@@ -126,8 +126,8 @@ TEST_F(ProcessTest, OnlyExecutableFilesStart) {
     EXPECT_FALSE(ce::startProcess(root, u"Program Files\\Test\\Child.exe", u""));
     EXPECT_FALSE(ce::startProcess(root, u"\\..\\..\\bin\\sh", u""));
     EXPECT_FALSE(ce::startProcess(root, u"Child.exe", u""));  // not in \Windows
-    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Test\\Child.exe",
-                                  std::u16string(u"a\0b", 3)));
+    EXPECT_FALSE(
+        ce::startProcess(root, u"\\Program Files\\Test\\Child.exe", std::u16string(u"a\0b", 3)));
     EXPECT_FALSE(ce::shellOpen(root, u"\\My Documents\\notes.txt", u""));
     EXPECT_FALSE(ce::shellOpen(root, u"\\Program Files\\Test\\Missing.exe", u""));
 }
@@ -135,8 +135,7 @@ TEST_F(ProcessTest, OnlyExecutableFilesStart) {
 TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
     device.install(DEVICE_FS_CHILD, "Windows/tmail.exe");
     // A program is found in any case, and a bare name in \Windows.
-    auto started =
-        ce::startProcess(device.root(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
+    auto started = ce::startProcess(device.root(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
     ASSERT_TRUE(started);
     EXPECT_EQ(started->wait(kGenerous), WaitResult::Exited);
 

@@ -3,7 +3,9 @@
 
 #include "platform/module_path.h"
 
-extern "C" int OrlavoTestAnswer() { return 42; }
+extern "C" int OrlavoTestAnswer() {
+    return 42;
+}
 
 // The library's own device path, found from one of its functions as the engine finds its own:
 // copied into `buffer` (capacity in characters, terminated); 0 when it lies inside no device.
