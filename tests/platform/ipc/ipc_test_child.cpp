@@ -79,6 +79,18 @@ bool count(ce::NamedMutex& mutex, const std::string& file, long times) {
     return ok;
 }
 
+// Creates or opens a handle and keeps it under its name: "created", "existed", "ok" or "failed".
+template <typename Handle>
+std::string attach(std::map<std::string, Handle>& handles, const ce::DeviceRoot& root,
+                   const std::string& name, bool create) {
+    auto handle = create ? Handle::create(root, ce::toUtf16(name))
+                         : Handle::open(root, ce::toUtf16(name));
+    if (!handle) return "failed";
+    const bool existed = handle->alreadyExisted();
+    handles.insert_or_assign(name, std::move(*handle));
+    return !create ? "ok" : existed ? "existed" : "created";
+}
+
 long cpuMicros() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -102,18 +114,9 @@ int main(int argc, char** argv) {
         std::istringstream in(line);
         std::string command, name;
         in >> command >> name;
-        const std::u16string name16 = ce::toUtf16(name);
 
         if (command == "mcreate" || command == "mopen") {
-            auto mutex = command == "mcreate" ? ce::NamedMutex::create(root, name16)
-                                              : ce::NamedMutex::open(root, name16);
-            if (!mutex) {
-                reply("failed");
-                continue;
-            }
-            const bool existed = mutex->alreadyExisted();
-            mutexes.insert_or_assign(name, std::move(*mutex));
-            reply(command == "mopen" ? "ok" : existed ? "existed" : "created");
+            reply(attach(mutexes, root, name, command == "mcreate"));
         } else if (command == "mwait") {
             std::string timeout;
             in >> timeout;
@@ -132,15 +135,7 @@ int main(int argc, char** argv) {
             in >> file >> times;
             reply(count(mutexes.at(name), file, times) ? "done" : "failed");
         } else if (command == "ecreate" || command == "eopen") {
-            auto event = command == "ecreate" ? ce::NamedEvent::create(root, name16)
-                                              : ce::NamedEvent::open(root, name16);
-            if (!event) {
-                reply("failed");
-                continue;
-            }
-            const bool existed = event->alreadyExisted();
-            events.insert_or_assign(name, std::move(*event));
-            reply(command == "eopen" ? "ok" : existed ? "existed" : "created");
+            reply(attach(events, root, name, command == "ecreate"));
         } else if (command == "eset") {
             reply(events.at(name).set() ? "ok" : "failed");
         } else if (command == "ewait") {
