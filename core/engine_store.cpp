@@ -1,5 +1,7 @@
 #include "core/engine_store.h"
 
+#include <new>
+
 #include "core/file_io.h"
 #include "core/store_format.h"
 
@@ -31,10 +33,14 @@ std::optional<std::vector<EngineItem>> readEngineStore(ByteReader& in) {
         return std::nullopt;
     }
     std::vector<EngineItem> records;
-    for (;;) {
-        EngineItem record;
-        if (!record.read(in)) break;
-        records.push_back(std::move(record));
+    try {
+        for (;;) {
+            EngineItem record;
+            if (!record.read(in)) break;
+            records.push_back(std::move(record));
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory ends the store like a damaged record: the records before it stay.
     }
     return records;
 }

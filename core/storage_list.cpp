@@ -1,6 +1,7 @@
 #include "core/storage_list.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/file_io.h"
 #include "core/file_replace.h"
@@ -94,11 +95,16 @@ bool StorageList::acceptsHeader(const StoreHeader& header) const {
 std::size_t StorageList::readRecords(ByteReader& in, RecordLayout layout) {
     std::size_t count = 0;
     for (;;) {
-        auto record = createRecord();
-        if (!record || !record->read(in, layout)) break;
-        // Append counts on as well, so the next uid ends above every loaded one.
-        if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
-        append(std::move(record));
+        // Running out of memory ends the load as a damaged record would.
+        try {
+            auto record = createRecord();
+            if (!record || !record->read(in, layout)) break;
+            // Append counts on as well, so the next uid ends above every loaded one.
+            if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
+            append(std::move(record));
+        } catch (const std::bad_alloc&) {
+            break;
+        }
         ++count;
     }
     return count;
