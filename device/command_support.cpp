@@ -1,0 +1,23 @@
+#include <cstdio>
+
+#include "device/cedevice_commands.h"
+#include "platform/device_path.h"
+
+namespace orlavo::device {
+
+int fail(std::string_view message) {
+    std::fprintf(stderr, "cedevice: %.*s\n", static_cast<int>(message.size()), message.data());
+    return 1;
+}
+
+std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir) {
+    std::error_code ec;
+    const auto root = std::filesystem::absolute(dir, ec);
+    if (ec || !ce::isDeviceRoot(root)) {
+        fail(dir + " is not a device root (make one with `cedevice create`)");
+        return std::nullopt;
+    }
+    return ce::DeviceRoot(root.lexically_normal());
+}
+
+}  // namespace orlavo::device

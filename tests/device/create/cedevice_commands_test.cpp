@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cedevice_runner.h"
+#include "platform/clock.h"
+#include "platform/device_log.h"
+#include "platform/registry.h"
+
+namespace orlavo::test {
+namespace {
+
+using nlohmann::json;
+
+class CommandsTest : public CedeviceTest {
+protected:
+    void SetUp() override { createDevice(); }
+
+    ce::Registry registry() { return std::move(*ce::Registry::open(root)); }
+
+    ce::DeviceRoot root{device};
+    std::string dev = device.string();
+};
+
+TEST_F(CommandsTest, LogPrintsEntriesInOrderAsJsonOrText) {
+    {
+        auto db = ce::DeviceDb::open(root);
+        ASSERT_TRUE(db);
+        const auto t = ce::makeFileTime(2025, 1, 2, 3, 4, 5).value();
+        ASSERT_TRUE(ce::appendLog(*db, t, "sms", {{"to", "+49"}, {"text", "Hi"}, {"via", "sms-api"}}));
+        ASSERT_TRUE(ce::appendLog(*db, t + ce::kTicksPerSecond, "radio", {{"on", false}}));
+    }
+    const auto asJson = cedevice({"log", dev, "--json"});
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+    const auto t = ce::makeFileTime(2025, 1, 2, 3, 4, 5).value();
+    EXPECT_EQ(json::parse(asJson.out),
+              json::parse(R"([{"time": )" + std::to_string(t) +
+                          R"(, "kind": "sms", "to": "+49", "text": "Hi", "via": "sms-api"},
+                             {"time": )" + std::to_string(t + ce::kTicksPerSecond) +
+                          R"(, "kind": "radio", "on": false}])"));
+
+    const auto asText = cedevice({"log", dev});
+    ASSERT_EQ(asText.exitCode, 0);
+    EXPECT_EQ(asText.out,
+              "2025-01-02 03:04:05 sms text=\"Hi\" to=\"+49\" via=\"sms-api\"\n"
+              "2025-01-02 03:04:06 radio on=false\n");
+}
+
+TEST_F(CommandsTest, AnEmptyLogIsAnEmptyArray) {
+    const auto result = cedevice({"log", dev, "--json"});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(json::parse(result.out), json::array());
+}
+
+TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
+    const auto result = cedevice({"set-clock", dev, "2030-06-15 12:00:00"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto target = ce::makeFileTime(2030, 6, 15, 12, 0, 0).value();
+    const auto now = ce::localNow(&root);
+    EXPECT_GE(now, target);
+    EXPECT_LE(now, target + 60 * ce::kTicksPerSecond);
+
+    for (const char* bad : {"2030-02-30 12:00:00", "tomorrow", "2030-06-15"}) {
+        const auto refused = cedevice({"set-clock", dev, bad});
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_TRUE(isOneErrorLine(refused.err)) << refused.err;
+    }
+    EXPECT_GE(ce::localNow(&root), target) << "a refused time changes nothing";
+}
+
+TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {
+    const auto nowhere = (folder.path() / "nowhere").string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"log", nowhere},
+             {"set-clock", nowhere, "2030-01-01 00:00:00"},
+             {"reg", "get", nowhere, "HKLM\\A\\B"}}) {
+        const auto result = cedevice(args);
+        EXPECT_EQ(result.exitCode, 1) << args[0];
+        EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(CommandsTest, RegSetStoresWhatGetPrints) {
+    struct Case {
+        std::vector<std::string> set;  // TYPE VALUE...
+        std::string printed;
+        ce::RegValue stored;
+    };
+    const std::vector<Case> cases = {
+        {{"dword", "0x10"}, "16\n", {ce::RegType::Dword, ce::dwordBytes(16)}},
+        {{"dword", "4294967295"}, "4294967295\n", {ce::RegType::Dword, ce::dwordBytes(0xFFFFFFFF)}},
+        {{"sz", "M/d/yyyy"}, "M/d/yyyy\n", {ce::RegType::Sz, ce::stringBytes(u"M/d/yyyy")}},
+        {{"sz", ""}, "\n", {ce::RegType::Sz, ce::stringBytes(u"")}},
+        {{"binary", "00ff7a"}, "00ff7a\n", {ce::RegType::Binary, {0x00, 0xFF, 0x7A}}},
+        {{"multi_sz", "a", "b c"}, "a\nb c\n", {ce::RegType::MultiSz, ce::multiStringBytes({u"a", u"b c"})}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"reg", "set", dev, "HKCU\\Software\\Test\\Value"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        const auto set = cedevice(args);
+        ASSERT_EQ(set.exitCode, 0) << c.set[0] << ": " << set.err;
+        const auto get = cedevice({"reg", "get", dev, "HKEY_CURRENT_USER\\software\\test\\value"});
+        EXPECT_EQ(get.exitCode, 0);
+        EXPECT_EQ(get.out, c.printed);
+        EXPECT_EQ(registry().getValue(ce::RegRoot::CurrentUser, u"Software\\Test", u"Value"),
+                  c.stored);
+    }
+}
+
+TEST_F(CommandsTest, RegDeletesValuesAndKeysAndListsWhatIsLeft) {
+    ASSERT_EQ(cedevice({"reg", "set", dev, "HKCU\\A\\B\\V", "dword", "1"}).exitCode, 0);
+    ASSERT_EQ(cedevice({"reg", "set", dev, "HKCU\\A\\W", "sz", "x y"}).exitCode, 0);
+    ASSERT_EQ(cedevice({"reg", "set", dev, "HKCU\\A\\C\\V", "dword", "2"}).exitCode, 0);
+
+    const auto listed = cedevice({"reg", "list", dev, "HKCU\\A"});
+    EXPECT_EQ(listed.out, "B\\\nC\\\n\"W\" sz \"x y\"\n");
+
+    EXPECT_EQ(cedevice({"reg", "delete", dev, "HKCU\\A\\W"}).exitCode, 0);
+    EXPECT_EQ(cedevice({"reg", "delete", dev, "HKCU\\A\\B", "--key"}).exitCode, 0);
+    EXPECT_EQ(cedevice({"reg", "list", dev, "HKCU\\A"}).out, "C\\\n");
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"reg", "get", dev, "HKCU\\A\\W"},
+             {"reg", "delete", dev, "HKCU\\A\\W"},
+             {"reg", "delete", dev, "HKCU", "--key"},
+             {"reg", "list", dev, "HKCU\\A\\B"}}) {
+        const auto result = cedevice(args);
+        EXPECT_EQ(result.exitCode, 1) << args[1] << " " << args[3];
+        EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+    }
+}
+
+TEST_F(CommandsTest, RegRefusesBadInputWithoutWriting) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"reg", "set", dev, "HKCU\\K\\V", "dword", "4294967296"},
+             {"reg", "set", dev, "HKCU\\K\\V", "dword", "-1"},
+             {"reg", "set", dev, "HKCU\\K\\V", "dword", "12abc"},
+             {"reg", "set", dev, "HKCU\\K\\V", "dword"},
+             {"reg", "set", dev, "HKCU\\K\\V", "binary", "abc"},
+             {"reg", "set", dev, "HKCU\\K\\V", "qword", "1"},
+             {"reg", "set", dev, "hkey_current_user\\K\\V", "dword", "1"},
+             {"reg", "set", dev, "HKCU", "dword", "1"}}) {
+        const auto result = cedevice(args);
+        EXPECT_EQ(result.exitCode, 2) << args[3] << " " << args[4];
+        EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+    }
+    EXPECT_FALSE(registry().openKey(ce::RegRoot::CurrentUser, u"K"));
+}
+
+}  // namespace
+}  // namespace orlavo::test
