@@ -159,6 +159,18 @@ int main(int argc, char** argv) {
         } else if (command == "eclose") {
             events.erase(name);
             reply("ok");
+        } else if (command == "churn") {
+            // Creates, takes, signals and closes the objects of that name until killed.
+            reply("churning");
+            for (;;) {
+                if (auto mutex = ce::NamedMutex::create(root, ce::toUtf16(name))) {
+                    if (ce::isAcquired(mutex->wait(ce::kInfinite))) (void)mutex->release();
+                }
+                if (auto event = ce::NamedEvent::create(root, ce::toUtf16(name))) {
+                    (void)event->set();
+                    (void)event->wait(0);
+                }
+            }
         } else if (command == "cpu") {
             reply(std::to_string(cpuMicros()));
         } else if (command == "ping") {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,29 @@ TEST_F(NamedEventTest, AKilledHolderLeavesNothingThatMisleadsTheNextRun) {
     EXPECT_EQ(first(next, "ewait e 0"), "timeout") << "a dead process's signal survived";
     EXPECT_EQ(next.call("mcreate m"), "created");
     EXPECT_EQ(first(next, "mwait m 0"), "acquired") << "a dead process's mutex survived";
+}
+
+// A process killed at any moment (while creating, owning, signalling or closing) leaves objects
+// that the next process can use; the survivor keeps its handles all along.
+TEST_F(NamedEventTest, AProcessKilledAtAnyMomentLeavesUsableObjects) {
+    auto keptMutex = ce::NamedMutex::create(root_.device(), u"churn");
+    ASSERT_TRUE(keptMutex.has_value());
+    for (int round = 0; round < 40; ++round) {
+        {
+            Child churner(root_.path());
+            ASSERT_EQ(churner.call("churn churn"), "churning");
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 8)));
+            churner.kill();
+        }
+        ASSERT_TRUE(ce::isAcquired(keptMutex->wait(2000))) << "round " << round;
+        ASSERT_TRUE(keptMutex->release());
+        // The event existed only in the killed process: it must be gone, and rebuilt clean.
+        EXPECT_FALSE(NamedEvent::open(root_.device(), u"churn").has_value()) << "round " << round;
+        auto event = NamedEvent::create(root_.device(), u"churn");
+        ASSERT_TRUE(event.has_value()) << "round " << round;
+        EXPECT_FALSE(event->alreadyExisted());
+        EXPECT_EQ(event->wait(0), EventWait::TimedOut) << "round " << round;
+    }
 }
 
 TEST_F(NamedEventTest, TheSameNameInTwoDeviceRootsIsTwoObjects) {
