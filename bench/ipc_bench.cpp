@@ -145,7 +145,8 @@ void benchEvents(const ce::DeviceRoot& root, Slot* slot) {
     report("event wake (set -> waiter runs)", wake);
     report("event round trip (set -> set back)", roundTrip);
     std::sort(wake.begin(), wake.end());
-    std::printf("%-34s %s\n", "  goal: median below 100 us", wake[wake.size() / 2] < 100 ? "met" : "MISSED");
+    std::printf("%-34s %s\n", "  goal: median below 100 us",
+                wake[wake.size() / 2] < 100 ? "met" : "MISSED");
 }
 
 void benchMutex(const ce::DeviceRoot& root, Slot* slot) {
@@ -162,7 +163,8 @@ void benchMutex(const ce::DeviceRoot& root, Slot* slot) {
         const std::int64_t start = nowNs();
         if (!mutex->release()) fail("release failed");
         if (done->wait(10'000) != ce::EventWait::Signaled) fail("the partner did not answer");
-        if (i >= kWarmUp) handOff.push_back(static_cast<double>(slot->wokenAt.load() - start) / 1000.0);
+        if (i >= kWarmUp)
+            handOff.push_back(static_cast<double>(slot->wokenAt.load() - start) / 1000.0);
     }
     if (!reap(partner)) fail("the mutex partner failed");
     report("mutex hand-off (release -> owner)", handOff);
@@ -207,7 +209,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "orlavo-ipc-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orlavo-ipc-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp failed");
     const ce::DeviceRoot root{std::filesystem::path(pattern)};
     std::filesystem::create_directory(root.ipcDir());

@@ -24,7 +24,7 @@ constexpr std::uint32_t kMagic = 0x4B56524F;  // "ORVK"
 constexpr std::uint16_t kVersion = 1;
 
 class UniqueFd {
-public:
+  public:
     explicit UniqueFd(int fd) : fd_(fd) {}
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&&) = delete;
@@ -36,7 +36,7 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -53,7 +53,7 @@ using FileKey = std::pair<dev_t, ino_t>;
 }  // namespace
 
 class SharedObject {
-public:
+  public:
     SharedObject(UniqueFd fd, void* mapping, std::size_t size, FileKey key)
         : fd_(std::move(fd)), mapping_(mapping), size_(size), key_(key) {}
     SharedObject(const SharedObject&) = delete;
@@ -67,7 +67,7 @@ public:
     int handles = 0;  // guarded by the registry's mutex
     std::atomic<long> owned{0};
 
-private:
+  private:
     UniqueFd fd_;  // holds flock(LOCK_SH) for this process
     void* mapping_;
     std::size_t size_;
@@ -139,9 +139,13 @@ void ObjectRef::reset() {
     object_ = nullptr;
 }
 
-void* ObjectRef::object() const { return object_->mapping(); }
+void* ObjectRef::object() const {
+    return object_->mapping();
+}
 
-std::atomic<long>& ObjectRef::ownedCount() const { return object_->owned; }
+std::atomic<long>& ObjectRef::ownedCount() const {
+    return object_->owned;
+}
 
 std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& type,
                                      std::u16string_view name, AttachMode mode) {
@@ -160,7 +164,7 @@ std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& t
     const int flags =
         O_RDWR | O_CLOEXEC | O_NOFOLLOW | (mode == AttachMode::CreateOrOpen ? O_CREAT : 0);
     UniqueFd fd(::open(path.c_str(), flags, 0600));
-    struct stat st{};
+    struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
 
     const FileKey key{st.st_dev, st.st_ino};

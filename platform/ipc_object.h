@@ -35,9 +35,9 @@ struct ObjectHeader {
 };
 
 struct ObjectType {
-    char prefix;          // file name "<prefix>.<encoded name>"; each kind has its own names
-    std::uint16_t kind;   // stored in the header
-    std::uint32_t size;   // of the object struct, header included
+    char prefix;         // file name "<prefix>.<encoded name>"; each kind has its own names
+    std::uint16_t kind;  // stored in the header
+    std::uint32_t size;  // of the object struct, header included
     // Builds the object in a zero-filled mapping of `size` bytes; the header is written after it.
     bool (*build)(void* object);
 };
@@ -48,7 +48,7 @@ class SharedObject;
 
 // One counted reference to a process-wide object mapping. Move-only; clone() adds a reference.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     explicit ObjectRef(SharedObject* object) : object_(object) {}
     ObjectRef(ObjectRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
@@ -66,7 +66,7 @@ public:
     // Mutex acquisitions in this process not yet released; while above 0 the mapping is kept.
     std::atomic<long>& ownedCount() const;
 
-private:
+  private:
     SharedObject* object_ = nullptr;  // owned by the process-wide registry
 };
 

@@ -11,7 +11,7 @@
 namespace ce {
 
 class ManualResetEvent {
-public:
+  public:
     explicit ManualResetEvent(bool initiallySet = false) : set_(initiallySet) {}
     ManualResetEvent(const ManualResetEvent&) = delete;
     ManualResetEvent& operator=(const ManualResetEvent&) = delete;
@@ -22,7 +22,7 @@ public:
     // True when the event is (or becomes) set within timeoutMs; does not reset it.
     [[nodiscard]] bool wait(std::uint32_t timeoutMs = kInfinite) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool set_;

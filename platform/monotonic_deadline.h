@@ -1,5 +1,5 @@
-// Absolute deadlines on the monotonic clock for the named objects' timed waits: a deadline, unlike a
-// relative time-out, does not grow when a wait is woken early and has to sleep again.
+// Absolute deadlines on the monotonic clock for the named objects' timed waits: a deadline, unlike
+// a relative time-out, does not grow when a wait is woken early and has to sleep again.
 #pragma once
 
 #include <time.h>

@@ -4,8 +4,7 @@
 
 namespace ce {
 
-MutexLock::MutexLock(const NamedMutex& mutex, std::uint32_t timeoutMs)
-    : mutex_(mutex.duplicate()) {
+MutexLock::MutexLock(const NamedMutex& mutex, std::uint32_t timeoutMs) : mutex_(mutex.duplicate()) {
     result_ = mutex_->wait(timeoutMs);
     owns_ = isAcquired(result_);
 }

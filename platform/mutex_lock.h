@@ -12,7 +12,7 @@
 namespace ce {
 
 class MutexLock {
-public:
+  public:
     MutexLock(const NamedMutex& mutex, std::uint32_t timeoutMs);
     MutexLock(MutexLock&& other) noexcept;
     MutexLock& operator=(MutexLock&& other) noexcept;
@@ -27,7 +27,7 @@ public:
     // Gives the mutex up before the end of the scope; false when the lock did not own it.
     [[nodiscard]] bool release();
 
-private:
+  private:
     std::optional<NamedMutex> mutex_;
     MutexWait result_ = MutexWait::Failed;
     bool owns_ = false;

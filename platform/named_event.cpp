@@ -26,7 +26,9 @@ struct EventObject {
     std::uint32_t word;  // 1 signalled, 0 not
 };
 
-bool buildEvent(void*) { return true; }  // a zeroed word is "not signalled"
+bool buildEvent(void*) {
+    return true;
+}  // a zeroed word is "not signalled"
 
 constexpr detail::ObjectType kEventType{'e', 2, sizeof(EventObject), &buildEvent};
 
@@ -82,7 +84,8 @@ EventWait NamedEvent::wait(std::uint32_t timeoutMs) {
         if (tryConsume(target)) return EventWait::Signaled;
         if (timeoutMs == 0) return EventWait::TimedOut;
         const int error = futexWait(target, deadline);
-        if (error == ETIMEDOUT) return tryConsume(target) ? EventWait::Signaled : EventWait::TimedOut;
+        if (error == ETIMEDOUT)
+            return tryConsume(target) ? EventWait::Signaled : EventWait::TimedOut;
         if (error != 0) return EventWait::Failed;
     }
 }

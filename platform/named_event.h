@@ -19,7 +19,7 @@ namespace ce {
 enum class EventWait { Signaled, TimedOut, Failed };
 
 class NamedEvent {
-public:
+  public:
     // Opens the event of that name, creating it (not signalled) when no live process has it.
     static std::optional<NamedEvent> create(const DeviceRoot& root, std::u16string_view name);
     // Fails when no live process has an event of that name. A process that wants to learn whether
@@ -37,7 +37,7 @@ public:
     // Consumes the signal, waiting for it up to timeoutMs (0 only tries).
     [[nodiscard]] EventWait wait(std::uint32_t timeoutMs = kInfinite);
 
-private:
+  private:
     friend struct WaitAnyAccess;
     NamedEvent(detail::ObjectRef ref, bool existed) : ref_(std::move(ref)), existed_(existed) {}
     std::uint32_t* word() const;

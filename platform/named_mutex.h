@@ -1,6 +1,6 @@
-// Named mutexes of a device, shared by every process of it: recursive, owned by a thread, and handed
-// on as abandoned when their owner dies. A handle is move-only; the object lives as long as some
-// live process has a handle to it (or owns it).
+// Named mutexes of a device, shared by every process of it: recursive, owned by a thread, and
+// handed on as abandoned when their owner dies. A handle is move-only; the object lives as long as
+// some live process has a handle to it (or owns it).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ constexpr bool isAcquired(MutexWait result) {
 }
 
 class NamedMutex {
-public:
+  public:
     // Opens the mutex of that name, creating it (not owned) when no live process has it.
     static std::optional<NamedMutex> create(const DeviceRoot& root, std::u16string_view name);
     // Fails when no live process has a mutex of that name.
@@ -44,7 +44,7 @@ public:
     // Gives up one level of ownership; fails when the calling thread does not own the mutex.
     [[nodiscard]] bool release();
 
-private:
+  private:
     friend class MutexLock;
     NamedMutex(detail::ObjectRef ref, bool existed) : ref_(std::move(ref)), existed_(existed) {}
     NamedMutex duplicate() const { return NamedMutex(ref_.clone(), existed_); }

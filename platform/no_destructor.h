@@ -9,7 +9,7 @@ namespace ce {
 
 template <typename T>
 class NoDestructor {
-public:
+  public:
     template <typename... Args>
     explicit NoDestructor(Args&&... args) {
         new (storage_) T(std::forward<Args>(args)...);
@@ -20,7 +20,7 @@ public:
     T& operator*() { return *std::launder(reinterpret_cast<T*>(storage_)); }
     T* operator->() { return &**this; }
 
-private:
+  private:
     alignas(T) unsigned char storage_[sizeof(T)];
 };
 

@@ -49,7 +49,9 @@ ThreadQueue& ThreadQueue::operator=(ThreadQueue&& other) noexcept {
     return *this;
 }
 
-ThreadQueue::~ThreadQueue() { close(); }
+ThreadQueue::~ThreadQueue() {
+    close();
+}
 
 void ThreadQueue::close() {
     if (!state_) return;
@@ -63,7 +65,9 @@ void ThreadQueue::close() {
     state_->messages.clear();
 }
 
-ThreadId ThreadQueue::id() const { return state_ ? state_->id : kNoThread; }
+ThreadId ThreadQueue::id() const {
+    return state_ ? state_->id : kNoThread;
+}
 
 std::optional<ThreadMessage> ThreadQueue::getMessage() {
     if (!state_) return std::nullopt;
@@ -80,9 +84,8 @@ std::optional<ThreadMessage> ThreadQueue::peekMessage(Peek mode,
     if (!state_) return std::nullopt;
     std::lock_guard lock(state_->mutex);
     auto& messages = state_->messages;
-    const auto it = std::find_if(messages.begin(), messages.end(), [&](const ThreadMessage& m) {
-        return !code || m.code == *code;
-    });
+    const auto it = std::find_if(messages.begin(), messages.end(),
+                                 [&](const ThreadMessage& m) { return !code || m.code == *code; });
     if (it == messages.end()) return std::nullopt;
     const ThreadMessage message = *it;
     if (mode == Peek::Remove) messages.erase(it);
@@ -108,8 +111,8 @@ bool postThreadMessage(ThreadId thread, const ThreadMessage& message) {
 }
 
 bool postQuit(ThreadId thread, int exitCode) {
-    return postThreadMessage(
-        thread, ThreadMessage{kQuitMessage, static_cast<std::uintptr_t>(exitCode), 0});
+    return postThreadMessage(thread,
+                             ThreadMessage{kQuitMessage, static_cast<std::uintptr_t>(exitCode), 0});
 }
 
 }  // namespace ce

@@ -29,7 +29,7 @@ struct ThreadMessage {
 enum class Peek { Keep, Remove };
 
 class ThreadQueue {
-public:
+  public:
     // Registers a new queue under a fresh id (never reused within the process).
     ThreadQueue();
     ThreadQueue(ThreadQueue&&) noexcept = default;
@@ -49,7 +49,7 @@ public:
 
     struct State;
 
-private:
+  private:
     void close();
     std::shared_ptr<State> state_;
 };

@@ -1,8 +1,8 @@
 #include "platform/ipc_name.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "ipc_test_support.h"
 #include "platform/named_event.h"
@@ -27,13 +27,14 @@ TEST_P(ObjectNameEncodingTest, EncodesExactlyAndReadably) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ObjectNameEncodingTest,
-    ::testing::Values(
-        EncodingCase{u"$PROGRAM FILES$ORLAVO$STORAGE.DAT", "$PROGRAM FILES$ORLAVO$STORAGE.DAT"},
-        EncodingCase{u"ORV_STORAGE_CHANGED", "ORV_STORAGE_CHANGED"},
-        EncodingCase{u"a\\b", "a\\b"}, EncodingCase{u"a/b", "a%002Fb"},
-        EncodingCase{u"100%", "100%0025"}, EncodingCase{u"..", ".."},
-        EncodingCase{u"caf\u00e9", "caf%00E9"}, EncodingCase{u"tab\there", "tab%0009here"},
-        EncodingCase{std::u16string(u"\xD800x", 2), "%D800x"}));
+    ::testing::Values(EncodingCase{u"$PROGRAM FILES$ORLAVO$STORAGE.DAT",
+                                   "$PROGRAM FILES$ORLAVO$STORAGE.DAT"},
+                      EncodingCase{u"ORV_STORAGE_CHANGED", "ORV_STORAGE_CHANGED"},
+                      EncodingCase{u"a\\b", "a\\b"}, EncodingCase{u"a/b", "a%002Fb"},
+                      EncodingCase{u"100%", "100%0025"}, EncodingCase{u"..", ".."},
+                      EncodingCase{u"caf\u00e9", "caf%00E9"},
+                      EncodingCase{u"tab\there", "tab%0009here"},
+                      EncodingCase{std::u16string(u"\xD800x", 2), "%D800x"}));
 
 TEST(ObjectNameTest, EmptyNamesAreRefused) {
     EXPECT_FALSE(encodeObjectName(u"").has_value());

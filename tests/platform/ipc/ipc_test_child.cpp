@@ -36,26 +36,34 @@ void reply(const std::string& line) {
 
 const char* mutexResult(ce::MutexWait result) {
     switch (result) {
-        case ce::MutexWait::Acquired: return "acquired";
-        case ce::MutexWait::Abandoned: return "abandoned";
-        case ce::MutexWait::TimedOut: return "timeout";
-        case ce::MutexWait::Failed: return "failed";
+        case ce::MutexWait::Acquired:
+            return "acquired";
+        case ce::MutexWait::Abandoned:
+            return "abandoned";
+        case ce::MutexWait::TimedOut:
+            return "timeout";
+        case ce::MutexWait::Failed:
+            return "failed";
     }
     return "failed";
 }
 
 const char* eventResult(ce::EventWait result) {
     switch (result) {
-        case ce::EventWait::Signaled: return "signaled";
-        case ce::EventWait::TimedOut: return "timeout";
-        case ce::EventWait::Failed: return "failed";
+        case ce::EventWait::Signaled:
+            return "signaled";
+        case ce::EventWait::TimedOut:
+            return "timeout";
+        case ce::EventWait::Failed:
+            return "failed";
     }
     return "failed";
 }
 
 // "<result> <monotonic ns when the wait returned> <microseconds the wait took>"
 std::string timed(const char* result, std::int64_t start, std::int64_t end) {
-    return std::string(result) + " " + std::to_string(end) + " " + std::to_string((end - start) / 1000);
+    return std::string(result) + " " + std::to_string(end) + " " +
+           std::to_string((end - start) / 1000);
 }
 
 // Increments a 64-bit counter in a file `times` times, each under the mutex.
@@ -83,8 +91,8 @@ bool count(ce::NamedMutex& mutex, const std::string& file, long times) {
 template <typename Handle>
 std::string attach(std::map<std::string, Handle>& handles, const ce::DeviceRoot& root,
                    const std::string& name, bool create) {
-    auto handle = create ? Handle::create(root, ce::toUtf16(name))
-                         : Handle::open(root, ce::toUtf16(name));
+    auto handle =
+        create ? Handle::create(root, ce::toUtf16(name)) : Handle::open(root, ce::toUtf16(name));
     if (!handle) return "failed";
     const bool existed = handle->alreadyExisted();
     handles.insert_or_assign(name, std::move(*handle));

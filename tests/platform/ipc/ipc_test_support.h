@@ -17,7 +17,7 @@ namespace orlavo::test {
 
 // A fresh device root with its .ipc folder, removed with everything in it at the end.
 class TempDeviceRoot {
-public:
+  public:
     TempDeviceRoot();
     ~TempDeviceRoot();
     TempDeviceRoot(const TempDeviceRoot&) = delete;
@@ -26,7 +26,7 @@ public:
     const ce::DeviceRoot& device() const { return device_; }
     const std::filesystem::path& path() const { return device_.root(); }
 
-private:
+  private:
     ce::DeviceRoot device_;
 };
 
@@ -34,7 +34,7 @@ std::int64_t monotonicNs();
 
 // One running ipc_test_child. Killed (SIGKILL) and reaped when destroyed.
 class Child {
-public:
+  public:
     explicit Child(const std::filesystem::path& root);
     ~Child();
     Child(const Child&) = delete;
@@ -45,7 +45,8 @@ public:
 
     void send(const std::string& line);
     // The next answer line, or nullopt when none comes within the time.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<std::string> readLine(
+        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // send + the answer, skipping the "entering" of a wait; "<no answer>" when none comes.
     std::string call(const std::string& line);
     // Starts a blocking command: sends it, reads "entering", then waits until the child sleeps.
@@ -53,7 +54,7 @@ public:
 
     void kill();
 
-private:
+  private:
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;

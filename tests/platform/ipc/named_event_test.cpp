@@ -1,6 +1,7 @@
 #include "platform/named_event.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,8 +10,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ipc_test_support.h"
 #include "platform/named_mutex.h"
@@ -47,7 +46,7 @@ std::vector<std::size_t> answered(std::vector<std::unique_ptr<Child>>& children,
 }
 
 class NamedEventTest : public ::testing::Test {
-protected:
+  protected:
     TempDeviceRoot root_;
 };
 
@@ -170,9 +169,9 @@ TEST_F(NamedEventTest, TheSameNameInTwoDeviceRootsIsTwoObjects) {
 }
 
 TEST_F(NamedEventTest, WaitAnyTakesTheLowestSignalledIndexOnly) {
-    std::array<std::optional<NamedEvent>, 3> events{
-        NamedEvent::create(root_.device(), u"e0"), NamedEvent::create(root_.device(), u"e1"),
-        NamedEvent::create(root_.device(), u"e2")};
+    std::array<std::optional<NamedEvent>, 3> events{NamedEvent::create(root_.device(), u"e0"),
+                                                    NamedEvent::create(root_.device(), u"e1"),
+                                                    NamedEvent::create(root_.device(), u"e2")};
     for (const auto& event : events) ASSERT_TRUE(event.has_value());
     std::array<NamedEvent*, 3> list{&*events[0], &*events[1], &*events[2]};
 

@@ -1,6 +1,7 @@
 #include "platform/named_mutex.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ipc_test_support.h"
 #include "platform/mutex_lock.h"
@@ -22,7 +21,7 @@ using ce::MutexWait;
 using ce::NamedMutex;
 
 class NamedMutexTest : public ::testing::Test {
-protected:
+  protected:
     std::string first(Child& child, const std::string& command) {
         const auto answer = words(child.call(command));
         return answer.empty() ? "<empty>" : answer[0];

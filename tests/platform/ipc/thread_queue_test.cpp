@@ -1,12 +1,12 @@
 #include "platform/thread_queue.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/manual_reset_event.h"
 

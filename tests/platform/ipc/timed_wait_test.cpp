@@ -1,11 +1,11 @@
 // Timed waits end no earlier than their time-out and soon after it, and a blocked wait costs no
 // CPU. Each kind of wait runs in a child process that measures the wait and its own CPU time.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ipc_test_support.h"
 #include "platform/named_mutex.h"
@@ -59,16 +59,17 @@ TEST_P(TimedWaitTest, EndsAfterItsTimeOutWithoutBurningCpu) {
 
 const std::string kTimeout = std::to_string(kTimeoutMs);
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, TimedWaitTest,
-    ::testing::Values(WaitCase{"mutex", {"mcreate m"}, "mwait m " + kTimeout},
-                      WaitCase{"event", {"ecreate e"}, "ewait e " + kTimeout},
-                      WaitCase{"wait-any", {"ecreate e", "ecreate f"}, "ewaitany " + kTimeout + " e f"}),
-    [](const auto& info) {
-        std::string name = info.param.label;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Waits, TimedWaitTest,
+                         ::testing::Values(WaitCase{"mutex", {"mcreate m"}, "mwait m " + kTimeout},
+                                           WaitCase{"event", {"ecreate e"}, "ewait e " + kTimeout},
+                                           WaitCase{"wait-any",
+                                                    {"ecreate e", "ecreate f"},
+                                                    "ewaitany " + kTimeout + " e f"}),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace orlavo::test
