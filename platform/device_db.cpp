@@ -158,8 +158,28 @@ void DeviceDb::endTransaction(bool commit, bool& ok) {
 bool DeviceDb::ensureSchema(std::string_view subsystem, std::string_view ddl) {
     std::lock_guard lock(mutex_);
     if (schemas_.find(subsystem) != schemas_.end()) return true;
-    auto tx = begin(TransactionKind::Write);
-    if (!tx || !exec(ddl) || !tx->commit()) return false;
+    // Most opens find the schema in place: a read says so without taking the write lock. The
+    // statements are kept beside their subsystem's name, so a changed schema runs again.
+    bool current = false;
+    if (auto tx = begin(TransactionKind::Read)) {
+        auto q = prepare("SELECT ddl FROM device_schema WHERE subsystem = ?1");
+        current = q && q->bind(1, subsystem) && q->step() == Query::Step::Row &&
+                  q->columnText(0) == ddl;
+    }
+    if (!current) {
+        auto tx = begin(TransactionKind::Write);
+        if (!tx || !exec("CREATE TABLE IF NOT EXISTS device_schema("
+                         "subsystem TEXT PRIMARY KEY, ddl TEXT NOT NULL)") ||
+            !exec(ddl)) {
+            return false;
+        }
+        auto q = prepare(
+            "INSERT INTO device_schema(subsystem, ddl) VALUES (?1, ?2) "
+            "ON CONFLICT(subsystem) DO UPDATE SET ddl = excluded.ddl");
+        if (!q || !q->bind(1, subsystem) || !q->bind(2, ddl) || !q->run() || !tx->commit()) {
+            return false;
+        }
+    }
     schemas_.emplace(subsystem);
     return true;
 }

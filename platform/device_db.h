@@ -117,8 +117,9 @@ public:
     [[nodiscard]] bool exec(std::string_view sql);
 
     // Each subsystem keeps its own tables: it calls this with its name and its CREATE ... IF NOT
-    // EXISTS statements before it first uses the connection. The statements run once per
-    // connection, in a write transaction.
+    // EXISTS statements before it first uses the connection. The statements run in a write
+    // transaction when the database does not hold them yet for that name (table device_schema),
+    // so changed statements run again; afterwards a read finds them in place.
     [[nodiscard]] bool ensureSchema(std::string_view subsystem, std::string_view ddl);
 
     // The row id of the last INSERT on this connection.
