@@ -1,0 +1,13 @@
+# Locked access to the store shared by editor, runner and engine: the store's identity and file
+# mutex, locked load and save with conversion of the older format, the run-state write-back and
+# refresh, and the engine's locked reading.
+add_library(orlavo_locked_store STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/store_identity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locked_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_state_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locked_engine_store.cpp)
+target_include_directories(orlavo_locked_store PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(orlavo_locked_store
+  PUBLIC orlavo_store orlavo_ipc orlavo_device_fs orlavo_registry orlavo_platform_base)
+target_link_libraries(orlavo_core INTERFACE orlavo_locked_store)

@@ -1,0 +1,64 @@
+// Locked access to a device's event store, shared by the editor and the runner.
+//
+// Invariants:
+// - Every whole-store read or write (lockedLoad, lockedSave) runs while this thread holds the
+//   store's file mutex, and holds it for that operation only. The mutex is recursive, so a caller
+//   that already holds it (the runner across its write-back) may call them too.
+// - A wait on the mutex that does not end in ownership runs nothing: the list is untouched and the
+//   store file is untouched.
+// - The store on disk is only ever replaced whole (StorageList::save): readers see the old file or
+//   the new one. The one in-place change is the run-state write-back (run_state_write.h).
+// - A store of the older format 0x0103 is converted on load: it is read completely or not at all,
+//   and only a complete read is written back, in the current format, under the file mutex. A
+//   failed conversion leaves the file as it was.
+//
+// Every operation that loads or saves a list points the list at this store's file first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/file_lock.h"
+#include "core/orv_list.h"
+#include "core/storage_list.h"
+#include "core/store_identity.h"
+#include "platform/time.h"
+
+namespace orlavo {
+
+class LockedStore {
+  public:
+    using Clock = std::function<ce::FileTime()>;
+
+    // Without a clock, the time of a conversion is the device's local time.
+    explicit LockedStore(StoreIdentity store, std::uint32_t lockTimeoutMs = kFileLockTimeoutMs,
+                         Clock clock = {});
+
+    const StoreIdentity& store() const { return store_; }
+    std::uint32_t lockTimeoutMs() const { return lockTimeoutMs_; }
+
+    // A wrapper over this store's file mutex, created but not yet waited on (created() tells).
+    FileLock createLock() const;
+
+    // Takes the file mutex, loads with conversion, releases. False when the mutex was not obtained
+    // in time (the list is then untouched) or the load failed (the list keeps what was read).
+    [[nodiscard]] bool lockedLoad(ORVList& list) const;
+
+    // Takes the file mutex, saves the whole list, releases. False when the mutex was not obtained
+    // in time or the save failed; either way the store keeps its previous content.
+    [[nodiscard]] bool lockedSave(StorageList& list) const;
+
+    // A load that also accepts the older format 0x0103 and converts the file to the current one
+    // (saving with lockedSave). Takes no lock of its own for the reading. The list must be empty.
+    [[nodiscard]] bool loadWithConversion(ORVList& list) const;
+
+  private:
+    [[nodiscard]] bool convert(ORVList& list) const;
+    ce::FileTime now() const;
+
+    StoreIdentity store_;
+    std::uint32_t lockTimeoutMs_;
+    Clock clock_;
+};
+
+}  // namespace orlavo

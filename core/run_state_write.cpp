@@ -1,0 +1,73 @@
+#include "core/run_state_write.h"
+
+#include <fcntl.h>
+
+#include <memory>
+#include <new>
+
+#include "core/file_io.h"
+#include "core/unique_fd.h"
+
+namespace orlavo {
+
+namespace {
+
+void copyRunState(const StorageItem& from, StorageItem& to) {
+    to.skipNext = from.skipNext;
+    to.snoozeTime = from.snoozeTime;
+    to.snoozeSpare = from.snoozeSpare;
+    to.snoozeCount = from.snoozeCount;
+}
+
+// A fresh list of the store as it is now; a load that fails leaves it with what it could read.
+std::unique_ptr<ORVList> freshList(const LockedStore& store) {
+    try {
+        auto list = std::make_unique<ORVList>();
+        (void)store.loadWithConversion(*list);
+        return list;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event,
+                              std::uint64_t failAtWrite) {
+    const auto fresh = freshList(store);
+    if (!fresh) return WriteBackResult::kNoList;
+    const StorageItem* record = fresh->find(event.uid);
+    if (record == nullptr) return WriteBackResult::kNotFound;
+
+    // Existing file only: a store that vanished is not created again as 18 stray bytes.
+    UniqueFd fd(::open(store.store().hostPath().c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd) return WriteBackResult::kOpenFailed;
+    FileWriter out(std::move(fd));
+    out.failAtWrite(failAtWrite);
+
+    // Each field goes out on its own, so that a failure names the field and what came before it
+    // is in the file.
+    if (!out.seek(record->runStateOffset) || !out.writeLe(event.skipNext) || !out.flush()) {
+        return WriteBackResult::kSkipNextFailed;
+    }
+    if (!out.writeLe(event.snoozeTime) || !out.flush()) return WriteBackResult::kSnoozeTimeFailed;
+    if (!out.writeLe(event.snoozeSpare) || !out.flush()) {
+        return WriteBackResult::kSnoozeSpareFailed;
+    }
+    if (!out.writeLe(event.snoozeCount) || !out.flush()) {
+        return WriteBackResult::kSnoozeCountFailed;
+    }
+    return WriteBackResult::kWritten;
+}
+
+bool refreshRunState(const LockedStore& store, ORVList& list, std::uint32_t uid) {
+    const auto fresh = freshList(store);
+    if (!fresh) return false;
+    const StorageItem* from = fresh->find(uid);
+    StorageItem* to = list.find(uid);
+    if (from == nullptr || to == nullptr) return false;
+    copyRunState(*from, *to);
+    return true;
+}
+
+}  // namespace orlavo

@@ -1,0 +1,38 @@
+#include "core/store_identity.h"
+
+#include "platform/device_path.h"
+#include "platform/module_path.h"
+#include "platform/text.h"
+
+namespace orlavo {
+
+std::u16string fileMutexName(std::u16string_view storeDevicePath) {
+    std::u16string name = ce::toUpper(storeDevicePath);
+    for (char16_t& c : name) {
+        if (c == ce::kPathSeparator) c = u'$';
+    }
+    return name;
+}
+
+std::optional<StoreIdentity> StoreIdentity::at(const ce::DeviceRoot& root,
+                                               std::u16string_view storeDevicePath) {
+    auto hostPath = ce::toHostPath(root, storeDevicePath);
+    if (!hostPath) return std::nullopt;
+    return StoreIdentity(root, std::u16string(storeDevicePath), std::move(*hostPath));
+}
+
+std::optional<StoreIdentity> StoreIdentity::beside(const ce::DeviceRoot& root,
+                                                   std::u16string_view moduleDevicePath) {
+    const std::u16string folder = ce::parentFolder(moduleDevicePath);
+    if (folder.empty()) return std::nullopt;
+    return at(root, folder + std::u16string(kStoreFileName));
+}
+
+std::optional<StoreIdentity> StoreIdentity::ofThisProgram() {
+    const ce::DeviceRoot* root = ce::currentDevice();
+    const auto program = ce::modulePath();
+    if (root == nullptr || !program) return std::nullopt;
+    return beside(*root, *program);
+}
+
+}  // namespace orlavo
