@@ -2,10 +2,11 @@
 // here is a pure function of the event's schedule fields and R; none reads the clock.
 //
 // All rules work on day counts since 1601-01-01 (a Monday) and the event's time of day, so each
-// does a bounded amount of work: O(1) for every N days and weekly, at most twelve months of at most
-// seven weekday steps for monthly, at most a dozen years for yearly. A date that does not exist in
-// the calendar (31 April, 29 February of a common year) is never a candidate and is never moved to
-// another day. A candidate that would lie at or beyond ce::kNoTime is none.
+// does a bounded amount of work: O(1) for every N days and weekly, one pass over the coming months
+// (thirteen at most, seven weekday steps each) for monthly, at most a dozen years for yearly. A
+// date that does not exist in the calendar (31 April, 29 February of a common year) is never a
+// candidate and is never moved to another day. A candidate that would lie at or beyond ce::kNoTime
+// is none.
 #pragma once
 
 #include "core/storage_item.h"
