@@ -1,0 +1,134 @@
+// Whole-store reads and writes take turns on the store's file mutex across processes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "../store/store_test_support.h"
+#include "core/file_lock.h"
+#include "core/locked_engine_store.h"
+#include "core/locked_store.h"
+#include "locked_test_support.h"
+
+namespace orlavo {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+class LockedAccess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::saveSampleStore(device);
+        before = test::readFile(device.storeFile());
+        ASSERT_FALSE(before.empty());
+    }
+
+    // A child that holds the file mutex for `ms` and has said so.
+    std::unique_ptr<test::StoreChild> holder(long ms) {
+        auto child = std::make_unique<test::StoreChild>(
+            device, std::vector<std::string>{"hold", std::to_string(ms)});
+        EXPECT_EQ(child->readLine().value_or("<none>"), "held");
+        return child;
+    }
+
+    test::TempStoreDevice device;
+    test::Bytes before;
+};
+
+TEST_F(LockedAccess, WhileAnotherProcessHoldsTheMutexEverythingFailsAtItsTimeOutAndTouchesNothing) {
+    const auto child = holder(600'000);
+    const LockedStore store = device.store(300);
+
+    ORVList changed;
+    ASSERT_TRUE(device.store().loadWithConversion(changed));  // no lock: reads only
+    changed.head()->smsText = u"changed";
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(store.lockedSave(changed));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+    EXPECT_EQ(test::readFile(device.storeFile()), before);
+    EXPECT_TRUE(device.strayFiles().empty());
+
+    ORVList untouched;
+    untouched.setPath("/nowhere");
+    EXPECT_FALSE(store.lockedLoad(untouched));
+    EXPECT_TRUE(untouched.empty());
+    EXPECT_EQ(untouched.path(), "/nowhere");
+
+    // The engine takes a store it cannot lock as empty.
+    EXPECT_TRUE(loadEngineStoreLocked(device.identity(), 300).empty());
+}
+
+TEST_F(LockedAccess, ASaveWaitsForTheHolderAndRunsOnceItReleases) {
+    const auto child = holder(1'000);
+    ORVList list;
+    ASSERT_TRUE(device.store().loadWithConversion(list));
+    list.head()->smsText = u"changed";
+
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(device.store(60'000).lockedSave(list));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(500));
+    EXPECT_EQ(child->readLine().value_or("<none>"), "released");
+
+    ORVList reloaded;
+    ASSERT_TRUE(device.store().lockedLoad(reloaded));
+    EXPECT_EQ(reloaded.head()->smsText, u"changed");
+    EXPECT_EQ(loadEngineStoreLocked(device.identity()).size(), 3u);
+}
+
+TEST_F(LockedAccess, AHolderKilledWithTheMutexHandsItOnAsAbandoned) {
+    auto child = holder(600'000);
+    child->kill();
+
+    // Neither call could succeed if the dead holder still blocked the mutex.
+    ORVList list;
+    ASSERT_TRUE(device.store(60'000).lockedLoad(list));
+    EXPECT_EQ(list.count(), 3u);
+    ASSERT_TRUE(device.store(60'000).lockedSave(list));
+    EXPECT_EQ(test::readFile(device.storeFile()), before);
+    EXPECT_EQ(loadEngineStoreLocked(device.identity(), 60'000).size(), 3u);
+}
+
+TEST_F(LockedAccess, TheLockIsRecursiveForItsThreadAndReleasedWithTheWrapper) {
+    const LockedStore store = device.store(300);
+    {
+        FileLock outer = store.createLock();
+        ASSERT_EQ(outer.wait(), LockWait::kAcquired);
+        ASSERT_EQ(outer.wait(), LockWait::kAcquired);
+        EXPECT_EQ(outer.heldCount(), 2u);
+        // The runner's write-back path: locked operations inside its own hold.
+        ORVList list;
+        EXPECT_TRUE(store.lockedLoad(list));
+        EXPECT_TRUE(store.lockedSave(list));
+        EXPECT_TRUE(outer.release());
+        // Destroyed still holding one level: released with it.
+    }
+    // Another process gets the mutex at once, so nothing of it is left held.
+    test::StoreChild child(device, {"hold", "0"});
+    EXPECT_EQ(child.readLine().value_or("<none>"), "held");
+    EXPECT_EQ(child.waitExit(), 0);
+
+    FileLock none;
+    EXPECT_EQ(none.wait(), LockWait::kFailed);
+    EXPECT_FALSE(none.release());
+}
+
+TEST_F(LockedAccess, TheEngineReadsTheCurrentFormatOnlyAndNeverWrites) {
+    const auto records = loadEngineStoreLocked(device.identity());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].occurrenceType, kWeekly);
+    EXPECT_EQ(records[1].repeatWeeks, 3);
+
+    // A store of the older format is no store to the engine, and it stays unconverted.
+    auto old = before;
+    old[2] = 0x03;
+    test::writeFile(device.storeFile(), old);
+    EXPECT_TRUE(loadEngineStoreLocked(device.identity()).empty());
+    EXPECT_EQ(test::readFile(device.storeFile()), old);
+
+    std::filesystem::remove(device.storeFile());
+    EXPECT_TRUE(loadEngineStoreLocked(device.identity()).empty());
+    EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
+}
+
+}  // namespace
+}  // namespace orlavo
