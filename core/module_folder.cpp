@@ -1,0 +1,64 @@
+#include "core/module_folder.h"
+
+#include "platform/device_files.h"
+#include "platform/device_path.h"
+#include "platform/module_path.h"
+
+namespace orlavo {
+
+std::optional<std::u16string> moduleFolderOf(std::u16string_view modulePath) {
+    auto folder = ce::parentFolder(modulePath);
+    if (folder.empty()) return std::nullopt;
+    return folder;
+}
+
+std::optional<std::u16string> moduleFolder() {
+    const auto self = ce::modulePath();
+    if (!self) return std::nullopt;
+    return moduleFolderOf(*self);
+}
+
+namespace {
+
+bool isFile(std::optional<std::uint32_t> attributes) {
+    return attributes && (*attributes & ce::kFileAttributeDirectory) == 0;
+}
+
+bool isFolder(std::optional<std::uint32_t> attributes) {
+    return attributes && (*attributes & ce::kFileAttributeDirectory) != 0;
+}
+
+}  // namespace
+
+bool fileExists(const ce::DeviceRoot& device, std::u16string_view path) {
+    return !path.empty() && isFile(ce::fileAttributes(device, path));
+}
+
+bool fileExists(std::u16string_view path) {
+    return !path.empty() && isFile(ce::fileAttributes(path));
+}
+
+bool folderExists(const ce::DeviceRoot& device, std::u16string_view path) {
+    return !path.empty() && isFolder(ce::fileAttributes(device, path));
+}
+
+bool folderExists(std::u16string_view path) {
+    return !path.empty() && isFolder(ce::fileAttributes(path));
+}
+
+std::optional<ce::Process> startHelpViewer(const ce::DeviceRoot& device,
+                                           std::u16string_view reference) {
+    std::u16string commandLine(kHelpFolder);
+    commandLine += reference;
+    return ce::startProcess(device, kHelpViewer, commandLine);
+}
+
+void showHelp(const ce::DeviceRoot& device, std::u16string_view reference) {
+    if (auto viewer = startHelpViewer(device, reference)) viewer->detach();
+}
+
+void showHelp(std::u16string_view reference) {
+    if (const ce::DeviceRoot* device = ce::currentDevice()) showHelp(*device, reference);
+}
+
+}  // namespace orlavo
