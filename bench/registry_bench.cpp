@@ -17,7 +17,9 @@ constexpr std::u16string_view kSettings = u"Software\\Mirelant\\Orlavo";
 
 std::filesystem::path gFolder;
 
-ce::DeviceRoot device() { return ce::DeviceRoot(gFolder); }
+ce::DeviceRoot device() {
+    return ce::DeviceRoot(gFolder);
+}
 
 ce::Registry openRegistry(benchmark::State& state) {
     auto registry = ce::Registry::open(device());
@@ -87,12 +89,13 @@ BENCHMARK(BM_EnumerateSubkeys);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orlavo-regbench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orlavo-regbench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     gFolder = pattern;
     {
-        auto registry = ce::Registry::open(
-            ce::DeviceDb::open(device(), ce::DeviceDb::OpenMode::Create));
+        auto registry =
+            ce::Registry::open(ce::DeviceDb::open(device(), ce::DeviceDb::OpenMode::Create));
         if (!registry || !registry->setDword(kCU, kSettings, u"SMS Method", 2)) return 1;
     }
     benchmark::Initialize(&argc, argv);

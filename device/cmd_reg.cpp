@@ -142,7 +142,8 @@ std::string oneLine(const ce::RegValue& value) {
     if (value.type == ce::RegType::Sz) return json(ce::toUtf8(ce::stringFromBytes(value.data)));
     if (value.type == ce::RegType::MultiSz) {
         auto array = nlohmann::json::array();
-        for (const auto& one : ce::multiStringFromBytes(value.data)) array.push_back(ce::toUtf8(one));
+        for (const auto& one : ce::multiStringFromBytes(value.data))
+            array.push_back(ce::toUtf8(one));
         return json(array);
     }
     return printable(value);
@@ -248,7 +249,8 @@ int runList(const Arguments& args) {
         const auto value = key->getValue(name);
         if (!value) continue;  // deleted meanwhile
         const std::string quoted =
-            nlohmann::json(ce::toUtf8(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            nlohmann::json(ce::toUtf8(name))
+                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::printf("%s %s %s\n", quoted.c_str(), typeName(value->type).c_str(),
                     oneLine(*value).c_str());
     }
@@ -268,8 +270,9 @@ void addRegCommand(CLI::App& app, int& exitCode) {
     };
 
     auto* get = reg->add_subcommand("get", "Print a value (DWORD in decimal, strings as text)");
-    common(get, "ROOT\\key\\value, ROOT one of HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU), "
-                "HKEY_CLASSES_ROOT (HKCR), HKEY_USERS (HKU)");
+    common(get,
+           "ROOT\\key\\value, ROOT one of HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU), "
+           "HKEY_CLASSES_ROOT (HKCR), HKEY_USERS (HKU)");
     get->callback([args, &exitCode] { exitCode = runGet(*args); });
 
     auto* set = reg->add_subcommand("set", "Write a value, creating its key path");
@@ -280,7 +283,8 @@ void addRegCommand(CLI::App& app, int& exitCode) {
                     "multi_sz: one text per argument");
     set->callback([args, &exitCode] { exitCode = runSet(*args); });
 
-    auto* del = reg->add_subcommand("delete", "Delete a value, or with --key a key and its subkeys");
+    auto* del =
+        reg->add_subcommand("delete", "Delete a value, or with --key a key and its subkeys");
     common(del, "ROOT\\key\\value, or ROOT\\key with --key");
     del->add_flag("--key", args->key, "Delete the key PATH with all its subkeys and values");
     del->callback([args, &exitCode] { exitCode = runDelete(*args); });

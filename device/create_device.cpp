@@ -82,7 +82,8 @@ bool fillDatabase(const ce::DeviceRoot& root, std::string& error) {
 
 bool createDevice(const fs::path& dir, std::string& error) {
     std::error_code ec;
-    const fs::path target = fs::absolute(dir, ec).lexically_normal();
+    fs::path target = fs::absolute(dir, ec).lexically_normal();
+    if (target.filename().empty() && target.has_relative_path()) target = target.parent_path();
     if (ec || target.filename().empty()) {
         error = "cannot use " + dir.string() + " as a device folder";
         return false;

@@ -14,7 +14,9 @@ CREATE TABLE IF NOT EXISTS device_clock(
     offset_ticks INTEGER NOT NULL);
 )sql";
 
-bool ensureClockSchema(DeviceDb& db) { return db.ensureSchema("clock", kSchema); }
+bool ensureClockSchema(DeviceDb& db) {
+    return db.ensureSchema("clock", kSchema);
+}
 
 bool parseDigits(std::string_view text, std::size_t pos, std::size_t count, int& out) {
     out = 0;

@@ -26,12 +26,16 @@ std::optional<std::int64_t> clockOffset(DeviceDb& db);
 // whose clock was never set would.
 FileTime localNow(DeviceDb& db);
 FileTime localNow(const DeviceRoot* root);
-inline FileTime localNow() { return localNow(currentDevice()); }
+inline FileTime localNow() {
+    return localNow(currentDevice());
+}
 
 inline SystemTime getLocalTime(const DeviceRoot* root) {
     return fileTimeToSystemTime(localNow(root));
 }
-inline SystemTime getLocalTime() { return getLocalTime(currentDevice()); }
+inline SystemTime getLocalTime() {
+    return getLocalTime(currentDevice());
+}
 
 // Sets the device's local time to newLocalNow by storing its offset from the host's time.
 [[nodiscard]] bool setClock(const DeviceRoot& root, FileTime newLocalNow);

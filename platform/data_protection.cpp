@@ -88,7 +88,9 @@ SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept {
     return *this;
 }
 
-SecretBytes::~SecretBytes() { wipe(); }
+SecretBytes::~SecretBytes() {
+    wipe();
+}
 
 void SecretBytes::wipe() {
     if (!bytes_.empty()) sodium_memzero(bytes_.data(), bytes_.size());
@@ -132,8 +134,7 @@ std::optional<SecretBytes> unseal(const DeviceRoot& root, std::span<const std::u
     if (!key) return std::nullopt;
     SecretBytes secret(sealed.size() - kNonceSize - kMacSize);
     if (crypto_secretbox_open_easy(secret.data(), sealed.data() + kNonceSize,
-                                   sealed.size() - kNonceSize, sealed.data(),
-                                   key->data()) != 0) {
+                                   sealed.size() - kNonceSize, sealed.data(), key->data()) != 0) {
         return std::nullopt;
     }
     return secret;

@@ -12,7 +12,9 @@ constexpr int kBusyTimeoutMs = 10'000;
 
 // ---- Query ----
 
-Query::Query(Query&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Query::Query(Query&& other) noexcept : stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
 
 Query::~Query() {
     if (stmt_ != nullptr) {
@@ -37,7 +39,9 @@ bool Query::bindBlob(int index, std::span<const std::uint8_t> bytes) {
                                SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool Query::bindNull(int index) { return sqlite3_bind_null(stmt_, index) == SQLITE_OK; }
+bool Query::bindNull(int index) {
+    return sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+}
 
 Query::Step Query::step() {
     switch (sqlite3_step(stmt_)) {
@@ -63,7 +67,9 @@ bool Query::run() {
     }
 }
 
-std::int64_t Query::columnInt64(int index) const { return sqlite3_column_int64(stmt_, index); }
+std::int64_t Query::columnInt64(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
 
 std::string Query::columnText(int index) const {
     const auto* text = sqlite3_column_text(stmt_, index);
@@ -163,13 +169,14 @@ bool DeviceDb::ensureSchema(std::string_view subsystem, std::string_view ddl) {
     bool current = false;
     if (auto tx = begin(TransactionKind::Read)) {
         auto q = prepare("SELECT ddl FROM device_schema WHERE subsystem = ?1");
-        current = q && q->bind(1, subsystem) && q->step() == Query::Step::Row &&
-                  q->columnText(0) == ddl;
+        current =
+            q && q->bind(1, subsystem) && q->step() == Query::Step::Row && q->columnText(0) == ddl;
     }
     if (!current) {
         auto tx = begin(TransactionKind::Write);
-        if (!tx || !exec("CREATE TABLE IF NOT EXISTS device_schema("
-                         "subsystem TEXT PRIMARY KEY, ddl TEXT NOT NULL)") ||
+        if (!tx ||
+            !exec("CREATE TABLE IF NOT EXISTS device_schema("
+                  "subsystem TEXT PRIMARY KEY, ddl TEXT NOT NULL)") ||
             !exec(ddl)) {
             return false;
         }
@@ -184,9 +191,13 @@ bool DeviceDb::ensureSchema(std::string_view subsystem, std::string_view ddl) {
     return true;
 }
 
-std::int64_t DeviceDb::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t DeviceDb::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-std::string DeviceDb::lastError() const { return sqlite3_errmsg(db_); }
+std::string DeviceDb::lastError() const {
+    return sqlite3_errmsg(db_);
+}
 
 // ---- Transaction ----
 

@@ -22,7 +22,9 @@ std::string dumpJson(const nlohmann::json& value) {
 
 }  // namespace
 
-bool ensureDeviceLogSchema(DeviceDb& db) { return db.ensureSchema("device_log", kSchema); }
+bool ensureDeviceLogSchema(DeviceDb& db) {
+    return db.ensureSchema("device_log", kSchema);
+}
 
 bool appendLog(DeviceDb& db, FileTime time, std::string_view kind, const nlohmann::json& fields) {
     if (!fields.is_object() || !ensureDeviceLogSchema(db)) return false;
@@ -73,7 +75,8 @@ nlohmann::json logToJson(const std::vector<LogEntry>& entries) {
     auto array = nlohmann::json::array();
     for (const auto& entry : entries) {
         nlohmann::json object = entry.fields;
-        object["time"] = entry.time == kNoTime ? nlohmann::json(nullptr) : nlohmann::json(entry.time);
+        object["time"] =
+            entry.time == kNoTime ? nlohmann::json(nullptr) : nlohmann::json(entry.time);
         object["kind"] = entry.kind;
         array.push_back(std::move(object));
     }

@@ -44,9 +44,13 @@ constexpr std::uint32_t kFailEveryWrite = 0xFFFFFFFF;
 
 using Tx = DeviceDb::TransactionKind;
 
-std::int64_t rootId(RegRoot root) { return static_cast<std::int64_t>(root) + 1; }
+std::int64_t rootId(RegRoot root) {
+    return static_cast<std::int64_t>(root) + 1;
+}
 
-std::string folded(std::u16string_view name) { return toUtf8(toUpper(name)); }
+std::string folded(std::u16string_view name) {
+    return toUtf8(toUpper(name));
+}
 
 std::vector<std::u16string_view> splitPath(std::u16string_view path) {
     std::vector<std::u16string_view> parts;
@@ -60,8 +64,7 @@ std::vector<std::u16string_view> splitPath(std::u16string_view path) {
     return parts;
 }
 
-std::optional<std::int64_t> findChild(DeviceDb& db, std::int64_t parent,
-                                      std::u16string_view name) {
+std::optional<std::int64_t> findChild(DeviceDb& db, std::int64_t parent, std::u16string_view name) {
     auto q = db.prepare("SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
     if (!q || !q->bind(1, parent) || !q->bind(2, folded(name))) return std::nullopt;
     if (q->step() != Query::Step::Row) return std::nullopt;
@@ -321,7 +324,9 @@ std::optional<std::vector<std::u16string>> RegKey::valueNames() const {
 
 // ---- Registry ----
 
-bool Registry::ensureSchema(DeviceDb& db) { return db.ensureSchema("registry", kSchema); }
+bool Registry::ensureSchema(DeviceDb& db) {
+    return db.ensureSchema("registry", kSchema);
+}
 
 std::optional<Registry> Registry::open(const DeviceRoot& root) {
     return open(DeviceDb::open(root));
@@ -335,8 +340,8 @@ std::optional<Registry> Registry::open(std::unique_ptr<DeviceDb> db) {
 std::optional<RegKey> Registry::openKey(RegRoot root, std::u16string_view path, bool create) {
     DeviceDb& db = *db_;
     if (!create) {
-        const auto id = readIn<std::optional<std::int64_t>>(
-            db, [&] { return findKey(db, root, path); });
+        const auto id =
+            readIn<std::optional<std::int64_t>>(db, [&] { return findKey(db, root, path); });
         if (!id) return std::nullopt;
         return RegKey(&db, *id);
     }

@@ -27,7 +27,8 @@ TEST_F(CommandsTest, LogPrintsEntriesInOrderAsJsonOrText) {
         auto db = ce::DeviceDb::open(root);
         ASSERT_TRUE(db);
         const auto t = ce::makeFileTime(2025, 1, 2, 3, 4, 5).value();
-        ASSERT_TRUE(ce::appendLog(*db, t, "sms", {{"to", "+49"}, {"text", "Hi"}, {"via", "sms-api"}}));
+        ASSERT_TRUE(
+            ce::appendLog(*db, t, "sms", {{"to", "+49"}, {"text", "Hi"}, {"via", "sms-api"}}));
         ASSERT_TRUE(ce::appendLog(*db, t + ce::kTicksPerSecond, "radio", {{"on", false}}));
     }
     const auto asJson = cedevice({"log", dev, "--json"});
@@ -36,7 +37,8 @@ TEST_F(CommandsTest, LogPrintsEntriesInOrderAsJsonOrText) {
     EXPECT_EQ(json::parse(asJson.out),
               json::parse(R"([{"time": )" + std::to_string(t) +
                           R"(, "kind": "sms", "to": "+49", "text": "Hi", "via": "sms-api"},
-                             {"time": )" + std::to_string(t + ce::kTicksPerSecond) +
+                             {"time": )" +
+                          std::to_string(t + ce::kTicksPerSecond) +
                           R"(, "kind": "radio", "on": false}])"));
 
     const auto asText = cedevice({"log", dev});
@@ -70,10 +72,10 @@ TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
 
 TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {
     const auto nowhere = (folder.path() / "nowhere").string();
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"log", nowhere},
-             {"set-clock", nowhere, "2030-01-01 00:00:00"},
-             {"reg", "get", nowhere, "HKLM\\A\\B"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"log", nowhere},
+                                               {"set-clock", nowhere, "2030-01-01 00:00:00"},
+                                               {"reg", "get", nowhere, "HKLM\\A\\B"}}) {
         const auto result = cedevice(args);
         EXPECT_EQ(result.exitCode, 1) << args[0];
         EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
@@ -93,7 +95,9 @@ TEST_F(CommandsTest, RegSetStoresWhatGetPrints) {
         {{"sz", "M/d/yyyy"}, "M/d/yyyy\n", {ce::RegType::Sz, ce::stringBytes(u"M/d/yyyy")}},
         {{"sz", ""}, "\n", {ce::RegType::Sz, ce::stringBytes(u"")}},
         {{"binary", "00ff7a"}, "00ff7a\n", {ce::RegType::Binary, {0x00, 0xFF, 0x7A}}},
-        {{"multi_sz", "a", "b c"}, "a\nb c\n", {ce::RegType::MultiSz, ce::multiStringBytes({u"a", u"b c"})}},
+        {{"multi_sz", "a", "b c"},
+         "a\nb c\n",
+         {ce::RegType::MultiSz, ce::multiStringBytes({u"a", u"b c"})}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"reg", "set", dev, "HKCU\\Software\\Test\\Value"};
@@ -120,11 +124,11 @@ TEST_F(CommandsTest, RegDeletesValuesAndKeysAndListsWhatIsLeft) {
     EXPECT_EQ(cedevice({"reg", "delete", dev, "HKCU\\A\\B", "--key"}).exitCode, 0);
     EXPECT_EQ(cedevice({"reg", "list", dev, "HKCU\\A"}).out, "C\\\n");
 
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"reg", "get", dev, "HKCU\\A\\W"},
-             {"reg", "delete", dev, "HKCU\\A\\W"},
-             {"reg", "delete", dev, "HKCU", "--key"},
-             {"reg", "list", dev, "HKCU\\A\\B"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"reg", "get", dev, "HKCU\\A\\W"},
+                                               {"reg", "delete", dev, "HKCU\\A\\W"},
+                                               {"reg", "delete", dev, "HKCU", "--key"},
+                                               {"reg", "list", dev, "HKCU\\A\\B"}}) {
         const auto result = cedevice(args);
         EXPECT_EQ(result.exitCode, 1) << args[1] << " " << args[3];
         EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;

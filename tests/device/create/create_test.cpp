@@ -53,8 +53,10 @@ TEST_F(CreateTest, ANewDeviceHasItsFoldersKeyAndRegistryValues) {
     EXPECT_EQ(ce::localeDateSeparator(*registry), u"/");
     const auto screen = ce::screenInfo(*registry);
     ASSERT_TRUE(screen);
-    EXPECT_EQ(std::tie(screen->width, screen->height, screen->dpi), std::make_tuple(240u, 320u, 96u));
-    EXPECT_EQ(registry->getDword(ce::RegRoot::LocalMachine, u"System\\State\\Phone", u"Status"), 1u);
+    EXPECT_EQ(std::tie(screen->width, screen->height, screen->dpi),
+              std::make_tuple(240u, 320u, 96u));
+    EXPECT_EQ(registry->getDword(ce::RegRoot::LocalMachine, u"System\\State\\Phone", u"Status"),
+              1u);
     EXPECT_EQ(ce::clockOffset(registry->db()), 0);
     EXPECT_EQ(ce::readLog(registry->db())->size(), 0u);
 
@@ -67,7 +69,8 @@ TEST_F(CreateTest, ANewDeviceHasItsFoldersKeyAndRegistryValues) {
 
 TEST_F(CreateTest, AnEmptyFolderAndMissingParentsAreFine) {
     fs::create_directory(device);
-    createDevice();
+    const auto withSlash = cedevice({"create", device.string() + "/"});
+    ASSERT_EQ(withSlash.exitCode, 0) << withSlash.err;
     EXPECT_TRUE(fs::exists(device / "device.db"));
 
     const auto deep = folder.path() / "a" / "b" / "dev";
@@ -118,10 +121,15 @@ TEST_F(CreateTest, OfParallelCreationsOfOneDeviceExactlyOneSucceeds) {
 }
 
 TEST_F(CreateTest, EveryCommandHasHelp) {
-    const std::vector<std::vector<std::string>> commands = {
-        {"--help"},           {"create", "--help"},      {"log", "--help"},
-        {"reg", "--help"},    {"reg", "get", "--help"},  {"reg", "set", "--help"},
-        {"reg", "delete", "--help"}, {"reg", "list", "--help"}, {"set-clock", "--help"}};
+    const std::vector<std::vector<std::string>> commands = {{"--help"},
+                                                            {"create", "--help"},
+                                                            {"log", "--help"},
+                                                            {"reg", "--help"},
+                                                            {"reg", "get", "--help"},
+                                                            {"reg", "set", "--help"},
+                                                            {"reg", "delete", "--help"},
+                                                            {"reg", "list", "--help"},
+                                                            {"set-clock", "--help"}};
     for (const auto& args : commands) {
         const auto result = cedevice(args);
         EXPECT_EQ(result.exitCode, 0) << args[0];
@@ -130,9 +138,13 @@ TEST_F(CreateTest, EveryCommandHasHelp) {
 }
 
 TEST_F(CreateTest, BadUsageIsOneLineAndExitCodeTwo) {
-    const std::vector<std::vector<std::string>> commands = {
-        {}, {"create"}, {"frobnicate"}, {"reg"}, {"reg", "get", "x"}, {"log", "a", "b"},
-        {"set-clock", "x"}};
+    const std::vector<std::vector<std::string>> commands = {{},
+                                                            {"create"},
+                                                            {"frobnicate"},
+                                                            {"reg"},
+                                                            {"reg", "get", "x"},
+                                                            {"log", "a", "b"},
+                                                            {"set-clock", "x"}};
     for (const auto& args : commands) {
         const auto result = cedevice(args);
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]);

@@ -28,7 +28,9 @@ FileTime expectedHostLocal() {
               fields.tm_min, fields.tm_sec > 59 ? 59 : fields.tm_sec);
 }
 
-bool near(FileTime a, FileTime b) { return (a > b ? a - b : b - a) <= kSlack; }
+bool near(FileTime a, FileTime b) {
+    return (a > b ? a - b : b - a) <= kSlack;
+}
 
 TEST(HostClock, IsTheLocalWallClockWithoutZoneConversion) {
     // A zone far from UTC shows a conversion at once.
@@ -44,8 +46,8 @@ TEST(HostClock, IsTheLocalWallClockWithoutZoneConversion) {
         ::unsetenv("TZ");
     }
     ::tzset();
-    EXPECT_TRUE(near(host, expected)) << ce::formatDeviceTime(host) << " vs "
-                                      << ce::formatDeviceTime(expected);
+    EXPECT_TRUE(near(host, expected))
+        << ce::formatDeviceTime(host) << " vs " << ce::formatDeviceTime(expected);
 }
 
 using ClockTest = DeviceTest;

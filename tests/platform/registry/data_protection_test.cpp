@@ -102,8 +102,8 @@ TEST_F(DataProtectionTest, AnUnusableKeyFileIsRefused) {
     std::filesystem::remove(key);
 
     std::filesystem::copy_file(moved, key);
-    std::filesystem::permissions(key, std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::resize_file(key, 31);
     EXPECT_FALSE(ce::unseal(root, *sealed)) << "short";
 }

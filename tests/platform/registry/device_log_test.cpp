@@ -49,9 +49,11 @@ TEST_F(DeviceLogTest, JsonShapeHasTimeAndKindBesideTheFields) {
 
     const json array = ce::logToJson(*ce::readLog(db()));
     EXPECT_EQ(array, json::parse(R"([
-        {"time": )" + std::to_string(t0) + R"(, "kind": "program",
+        {"time": )" + std::to_string(t0) +
+                                 R"(, "kind": "program",
          "path": "\\Windows\\tmail.exe", "arguments": " -sync"},
-        {"time": )" + std::to_string(t0 + 1) + R"(, "kind": "notification", "due": null},
+        {"time": )" + std::to_string(t0 + 1) +
+                                 R"(, "kind": "notification", "due": null},
         {"time": null, "kind": "sound"}])"));
 }
 

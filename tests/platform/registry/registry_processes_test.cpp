@@ -32,9 +32,10 @@ TEST_F(RegistryProcessesTest, ConcurrentWritersLoseNothing) {
     for (int i = 0; i < kCount; ++i) {
         const auto key = ce::toUtf16("Test\\Shared\\K" + std::to_string(i));
         for (int w = 0; w < kWriters; ++w) {
-            EXPECT_EQ(reg().getDword(cu, u"Test\\Writers",
-                                     ce::toUtf16("w" + std::to_string(w) + "-" + std::to_string(i))),
-                      static_cast<std::uint32_t>(i));
+            EXPECT_EQ(
+                reg().getDword(cu, u"Test\\Writers",
+                               ce::toUtf16("w" + std::to_string(w) + "-" + std::to_string(i))),
+                static_cast<std::uint32_t>(i));
             EXPECT_EQ(reg().getDword(cu, key, ce::toUtf16("w" + std::to_string(w))),
                       static_cast<std::uint32_t>(i));
         }

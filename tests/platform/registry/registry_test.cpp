@@ -75,7 +75,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytes) {
         {RegType::Binary, {0, 0, 0xFF, 0, 7}},
         {RegType::MultiSz, ce::multiStringBytes({u"one", u"two"})},
         {static_cast<RegType>(2), {'%', 0, 0, 0}},  // a type this platform never names
-        {RegType::Dword, {1, 2, 3}},                 // stored as given, even when malformed
+        {RegType::Dword, {1, 2, 3}},                // stored as given, even when malformed
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -97,7 +97,8 @@ TEST_F(RegistryTest, TypedHelpersRefuseOtherTypesAndSizes) {
     ASSERT_TRUE(reg().setValue(kCU, u"K", u"Short", RegType::Dword, Bytes{1, 0}));
     EXPECT_EQ(reg().getDword(kCU, u"K", u"Short"), std::nullopt);
 
-    ASSERT_TRUE(reg().setValue(kCU, u"K", u"Unterminated", RegType::Sz, Bytes{'a', 0, 'b', 0, 'c'}));
+    ASSERT_TRUE(
+        reg().setValue(kCU, u"K", u"Unterminated", RegType::Sz, Bytes{'a', 0, 'b', 0, 'c'}));
     EXPECT_EQ(reg().getString(kCU, u"K", u"Unterminated"), u"ab");
 
     EXPECT_EQ(ce::multiStringFromBytes(ce::multiStringBytes({u"a", u"bc"})),
@@ -149,7 +150,8 @@ TEST_F(RegistryTest, DeleteValueRemovesOnlyThatValue) {
 
 TEST_F(RegistryTest, SubkeysEnumerateInCreationOrder) {
     for (const auto* name : {u"zeta", u"Alpha", u"mid"}) {
-        ASSERT_TRUE(reg().openKey(kCU, std::u16string(u"Software\\Mirelant\\Quillon2\\") + name, true));
+        ASSERT_TRUE(
+            reg().openKey(kCU, std::u16string(u"Software\\Mirelant\\Quillon2\\") + name, true));
     }
     const std::u16string_view parent = u"Software\\Mirelant\\Quillon2";
     EXPECT_EQ(reg().subkeys(kCU, parent), (std::vector<std::u16string>{u"zeta", u"Alpha", u"mid"}));

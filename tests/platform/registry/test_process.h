@@ -56,8 +56,8 @@ class RunningProgram {
 public:
     RunningProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
         static int counter = 0;
-        const auto stem = scratch / ("run-" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(counter++));
+        const auto stem =
+            scratch / ("run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         outPath_ = stem.string() + ".out";
         errPath_ = stem.string() + ".err";
         std::vector<char*> argv;
