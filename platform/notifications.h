@@ -1,11 +1,20 @@
 // The device's notification database: entries that make the device service start a program at a
 // local time (time trigger) or at a system event such as a clock change (event trigger). Setting
 // or clearing an entry wakes the device service so that it re-plans at once.
+//
+// Fault knobs for tests, DWORD and SZ values under HKEY_LOCAL_MACHINE "Platform\Faults":
+// - "Notification Set Failures" = N (not 0): the next N sets fail, each counting it down;
+//   0xFFFFFFFF makes every set fail until it is changed.
+// - "Notification Clear Failures" = N (not 0): the next N clears fail in the same way, but only
+//   for entries whose application equals "Notification Clear Application" (without regard to
+//   case) when that SZ value exists; without it, clears of every entry fail.
+// A failure the knob makes leaves the database as it was.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/device_root.h"
@@ -38,7 +47,15 @@ struct NotificationTrigger {
 
 using NotificationHandle = std::uint32_t;  // never 0
 
+inline constexpr std::u16string_view kNotificationSetFailuresValue = u"Notification Set Failures";
+inline constexpr std::u16string_view kNotificationClearFailuresValue =
+    u"Notification Clear Failures";
+inline constexpr std::u16string_view kNotificationClearApplicationValue =
+    u"Notification Clear Application";
+
 // Each call opens device.db on its own, so that programs need no long-lived connection.
+// A set fails for a trigger type other than Time and Event, an empty application, or a time
+// trigger whose start is not a real date; a clear fails for a handle that is not set.
 [[nodiscard]] std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device,
                                                                     const NotificationTrigger& trigger);
 [[nodiscard]] std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
@@ -46,5 +63,10 @@ using NotificationHandle = std::uint32_t;  // never 0
 [[nodiscard]] std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
                                                                      NotificationHandle handle);
 [[nodiscard]] bool clearUserNotification(const DeviceRoot& device, NotificationHandle handle);
+
+// The system's part of setting the clock: tells the device service, which starts the application
+// of every time-change event trigger, and returns once they are started. False when no service
+// runs (nothing is started then, as on a phone that is switched off).
+[[nodiscard]] bool notifyTimeChange(const DeviceRoot& device);
 
 }  // namespace ce
