@@ -18,7 +18,7 @@ TEST(ConcurrentStore, SaversWriteBacksAndKilledSaversNeitherDamageTheStoreNorLos
     test::TempStoreDevice device;
     test::saveSampleStore(device);
     const LockedStore store = device.store(60'000);
-    constexpr std::uint32_t kWrites = 150;
+    constexpr std::uint32_t kWrites = 300;
 
     std::vector<std::unique_ptr<test::StoreChild>> writers;
     for (const std::uint32_t uid : test::kSampleUids) {

@@ -32,8 +32,9 @@ TempStoreDevice::TempStoreDevice() {
 }
 
 TempStoreDevice::~TempStoreDevice() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    EXPECT_FALSE(error) << "removing " << path_ << ": " << error.message();
 }
 
 StoreIdentity TempStoreDevice::identity() const {
