@@ -1,0 +1,17 @@
+#include "engine/active_value.h"
+
+#include "core/registry_access.h"
+#include "platform/registry.h"
+
+namespace orlavo {
+
+bool readActiveValue(const ce::DeviceRoot& root, std::u16string_view valuePath) {
+    auto registry = ce::Registry::open(root);
+    if (!registry) return true;
+    const auto value = getRegistryValue(*registry, valuePath);
+    if (!value) return true;
+    const auto active = ce::dwordFromValue(*value);
+    return !active || *active != 0;
+}
+
+}  // namespace orlavo

@@ -1,0 +1,63 @@
+// The engine's worker thread: CalculateEvents only posts a request to it, and the worker merges
+// the requests and recalculates, so no caller ever waits for the store or the notification
+// database.
+//
+// Across every process that has loaded the engine, at most one recalculation runs (the
+// calculation mutex) and at most one more waits behind it (the wait mutex, taken without
+// waiting); requests made meanwhile are merged into the waiting one or dropped.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "engine/engine_identity.h"
+#include "platform/manual_reset_event.h"
+#include "platform/thread_queue.h"
+
+namespace orlavo {
+
+// The request message (the platform's command message) and the time-outs of the worker.
+inline constexpr std::uint32_t kRecalculateMessage = 0x0111;
+inline constexpr std::uint32_t kCalculationMutexTimeoutMs = 180'000;
+inline constexpr std::uint32_t kWorkerStopTimeoutMs = 180'000;
+
+class EngineWorker {
+  public:
+    // The identity must outlive the worker.
+    explicit EngineWorker(const EngineIdentity& identity) : identity_(identity) {}
+    EngineWorker(const EngineWorker&) = delete;
+    EngineWorker& operator=(const EngineWorker&) = delete;
+    // A worker still running is stopped without a time limit.
+    ~EngineWorker();
+
+    // Starts the thread; false when it could not be created. Its queue exists before the thread
+    // runs, so a request posted right after the start is never lost.
+    [[nodiscard]] bool start();
+
+    // Queues a recalculation request; false when there is no worker or the queue refused it.
+    [[nodiscard]] bool requestRecalculation() const;
+
+    // Queues the quit message behind the requests already posted, so they are served first, and
+    // waits up to timeoutMs for the loop to end. True when it ended in time. Either way the thread
+    // is joined before this returns: the library's code must stay in memory while the thread runs
+    // it, and every wait of the loop is bounded, so the join ends.
+    bool stop(std::uint32_t timeoutMs);
+
+    bool running() const { return threadId_.load() != ce::kNoThread; }
+
+  private:
+    static void run(const EngineIdentity& identity, ce::ThreadQueue queue,
+                    ce::ManualResetEvent& ended);
+
+    const EngineIdentity& identity_;
+    std::atomic<ce::ThreadId> threadId_{ce::kNoThread};
+    std::thread thread_;
+    ce::ManualResetEvent ended_;
+};
+
+// Serves one (merged) request under the wait and calculation mutexes: the recalculation, or
+// nothing when another process already waits to recalculate or a mutex cannot be had.
+void serveRecalculationRequest(const EngineIdentity& identity);
+
+}  // namespace orlavo

@@ -1,0 +1,44 @@
+#include "engine/notification_arming.h"
+
+#include <thread>
+
+namespace orlavo {
+
+void clearRunnerNotifications(const ce::DeviceRoot& root, std::u16string_view runnerPath) {
+    const auto handles = ce::getUserNotificationHandles(root);
+    if (!handles) return;
+    for (const ce::NotificationHandle handle : *handles) {
+        const auto record = ce::getUserNotification(root, handle);
+        if (!record || record->application.find(runnerPath) == std::u16string::npos) continue;
+        (void)ce::clearUserNotification(root, handle);
+    }
+}
+
+ce::NotificationTrigger runnerTimeTrigger(std::u16string_view runnerPath, ce::FileTime time,
+                                          std::u16string_view arguments) {
+    ce::NotificationTrigger trigger;
+    trigger.type = ce::TriggerType::Time;
+    trigger.event = ce::SystemEvent::None;
+    trigger.application = std::u16string(runnerPath);
+    trigger.arguments = std::u16string(arguments);
+    trigger.start = ce::fileTimeToSystemTime(time);
+    return trigger;
+}
+
+ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath) {
+    ce::NotificationTrigger trigger;
+    trigger.type = ce::TriggerType::Event;
+    trigger.event = ce::SystemEvent::TimeChange;
+    trigger.application = std::u16string(runnerPath);
+    return trigger;
+}
+
+bool setTriggerWithRetry(const ce::DeviceRoot& root, const ce::NotificationTrigger& trigger) {
+    for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
+        if (ce::setUserNotification(root, trigger)) return true;
+        if (attempt < kTriggerAttempts) std::this_thread::sleep_for(kTriggerRetryPause);
+    }
+    return false;
+}
+
+}  // namespace orlavo

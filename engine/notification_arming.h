@@ -1,0 +1,34 @@
+// The engine's entries in the device's notification database: the time triggers that start the
+// runner at the nearest occurrence, and the time-change trigger that starts it at every clock
+// change. Handles are not kept; the entries are found again by the runner path they name.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/device_root.h"
+#include "platform/notifications.h"
+#include "platform/time.h"
+
+namespace orlavo {
+
+inline constexpr int kTriggerAttempts = 10;
+inline constexpr std::chrono::milliseconds kTriggerRetryPause{100};
+
+// Deletes every notification whose application path contains the runner path. Entries that cannot
+// be read or deleted stay; a left-over time trigger only starts the runner once more.
+void clearRunnerNotifications(const ce::DeviceRoot& root, std::u16string_view runnerPath);
+
+// Starts the runner with `arguments` at the local time `time`.
+ce::NotificationTrigger runnerTimeTrigger(std::u16string_view runnerPath, ce::FileTime time,
+                                          std::u16string_view arguments);
+// Starts the runner without arguments whenever the system time changes.
+ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath);
+
+// Sets the trigger, trying up to kTriggerAttempts times with kTriggerRetryPause after each failed
+// attempt; false when every attempt failed.
+[[nodiscard]] bool setTriggerWithRetry(const ce::DeviceRoot& root,
+                                       const ce::NotificationTrigger& trigger);
+
+}  // namespace orlavo

@@ -1,0 +1,18 @@
+// One recalculation: replaces the engine's whole armed state in the notification database with
+// the triggers for the store's nearest occurrence, then tells a listening editor. Runs on the
+// engine's worker thread alone, while it holds the calculation mutex.
+#pragma once
+
+#include "engine/engine_identity.h"
+
+namespace orlavo {
+
+// Old temporary files of the library folder that the recalculation removes.
+inline constexpr std::u16string_view kTemporaryFilePattern = u"qle*.tmp";
+
+// Afterwards the database holds, for this runner, either nothing (no enabled event with a future
+// occurrence, or the product inactive) or one time trigger per share of the nearest group's
+// identifiers plus one time-change trigger. The change event is set in every case.
+void recalculate(const EngineIdentity& identity);
+
+}  // namespace orlavo

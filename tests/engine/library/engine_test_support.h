@@ -1,0 +1,123 @@
+// Helpers of the engine library tests: a throw-away device with the engine installed in it, the
+// store written through the product's list, the device's notifications, and child processes that
+// load the engine as the editor and the runner do.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/orv_item.h"
+#include "platform/device_root.h"
+#include "platform/library.h"
+#include "platform/named_event.h"
+#include "platform/notifications.h"
+#include "platform/registry.h"
+#include "platform/time.h"
+
+namespace orlavo::test {
+
+// A fixed device time: Monday 10 March 2031 08:00:00. Tests set the device clock to it, so the
+// times they expect do not depend on the host's clock.
+ce::FileTime deviceStart();
+// deviceStart() plus whole minutes.
+ce::FileTime minutesAfterStart(std::int64_t minutes);
+
+// An enabled once event that sends an SMS.
+ORVItem onceEvent(std::uint32_t uid, ce::FileTime time);
+
+struct Notification {
+    ce::NotificationHandle handle = 0;
+    ce::NotificationTrigger trigger;
+};
+
+// <tmp>/orlavo-engine-XXXXXX: device.db with the registry, fs/ with "\Program Files", and the
+// engine library copied into "\Program Files\<folder>\Orlavo.dll". Removed at the end.
+class EngineDevice {
+  public:
+    explicit EngineDevice(const std::string& folder = "Orlavo");
+    ~EngineDevice();
+    EngineDevice(const EngineDevice&) = delete;
+    EngineDevice& operator=(const EngineDevice&) = delete;
+
+    const ce::DeviceRoot& root() const { return root_; }
+    const std::filesystem::path& path() const { return root_.root(); }
+    // "\Program Files\<folder>\" and the library, runner and store in it.
+    std::u16string folderPath() const;
+    std::u16string libraryPath() const;
+    std::u16string runnerPath() const;
+    std::filesystem::path hostFolder() const;
+    std::u16string storeMutexName() const;
+    std::u16string calculationMutexName() const;
+    std::u16string changeEventName() const;
+
+    // Sets the device clock to deviceStart().
+    void setClockToStart() const;
+    // Saves the events as the store, in this order, with their uids.
+    void writeStore(const std::vector<ORVItem>& events) const;
+    // The "Active" value of the engine's registration key.
+    void setActive(std::uint32_t value) const;
+    void setRegistryDword(ce::RegRoot root, std::u16string_view key, std::u16string_view name,
+                          std::uint32_t value) const;
+
+    // Loads the installed library in this process.
+    std::optional<ce::Library> load() const;
+
+    // The change event, created so that the engine finds a listener. Create it before the
+    // recalculation to be waited for is requested.
+    ce::NamedEvent listen() const;
+
+    std::vector<Notification> notifications() const;
+    // Those that start this engine's runner.
+    std::vector<Notification> runnerNotifications() const;
+    // The handle the database hands out next (a probe entry is set and cleared again). Handles
+    // count up by one with every set, so the difference of two probes, less one, is the number
+    // of entries set in between.
+    ce::NotificationHandle probeHandle() const;
+
+  private:
+    std::string folder_;
+    ce::DeviceRoot root_;
+};
+
+// One running engine_test_child on the device; killed and reaped when destroyed.
+class EngineChild {
+  public:
+    EngineChild(const EngineDevice& device, const std::u16string& libraryPath);
+    ~EngineChild();
+    EngineChild(const EngineChild&) = delete;
+    EngineChild& operator=(const EngineChild&) = delete;
+
+    void send(const std::string& line);
+    // The next answer line, or nullopt when none comes in time.
+    std::optional<std::string> readLine(
+        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // The exit code once the child ended (-1 after a signal); nullopt when it has not ended in
+    // time.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string buffered_;
+};
+
+// Waits for a condition, polling every 10 ms; false when it is still false after the time.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace orlavo::test

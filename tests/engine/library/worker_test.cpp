@@ -1,0 +1,131 @@
+// The worker thread across calls and processes: merged requests, the wait mutex that lets only
+// one more recalculation queue, unload and process exit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "engine/orlavo_engine_api.h"
+#include "engine_test_support.h"
+#include "platform/mutex_lock.h"
+#include "platform/named_mutex.h"
+
+namespace orlavo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WorkerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device.setClockToStart();
+        device.writeStore({onceEvent(1, minutesAfterStart(30))});
+    }
+
+    // Each recalculation with an event to arm sets two entries.
+    static int recalculationsBetween(ce::NotificationHandle before, ce::NotificationHandle after) {
+        return static_cast<int>(after - before - 1) / 2;
+    }
+
+    // Holds a named mutex of the device on the calling thread until reset.
+    std::optional<ce::MutexLock> hold(const std::u16string& name) {
+        auto mutex = ce::NamedMutex::create(device.root(), name);
+        EXPECT_TRUE(mutex);
+        std::optional<ce::MutexLock> lock(std::in_place, *mutex, 0);
+        EXPECT_TRUE(lock->owns());
+        return lock;
+    }
+
+    EngineDevice device;
+};
+
+TEST_F(WorkerTest, TenQuickRequestsMakeOneOrTwoRecalculations) {
+    ce::NamedEvent listener = device.listen();
+    auto library = device.load();
+    ASSERT_TRUE(library);
+    auto* calculate = library->function<CalculateEventsFunction>(kCalculateEventsExport);
+    ASSERT_NE(calculate, nullptr);
+
+    const auto before = device.probeHandle();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(calculate(), 1);
+    ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
+    // The unload lets every queued request be served first, so the count is final afterwards.
+    EXPECT_TRUE(library->unload());
+    const int recalculations = recalculationsBetween(before, device.probeHandle());
+    EXPECT_GE(recalculations, 1);
+    EXPECT_LE(recalculations, 2);
+    EXPECT_EQ(device.runnerNotifications().size(), 2u);
+}
+
+// While a recalculation runs (here: someone holds the calculation mutex), the editor and the
+// runner both ask: one of them waits behind it, the other's request is dropped.
+TEST_F(WorkerTest, WhileOneRunsOnlyOneMoreRecalculationQueuesAcrossProcesses) {
+    EngineChild editor(device, device.libraryPath());
+    EngineChild runner(device, device.libraryPath());
+    ce::NamedEvent listener = device.listen();
+
+    auto running = hold(device.calculationMutexName());
+    const auto before = device.probeHandle();
+    editor.send("calc");
+    runner.send("calc");
+    EXPECT_EQ(editor.readLine(), "calc 1");
+    EXPECT_EQ(runner.readLine(), "calc 1");
+    // Time for both workers to try the wait mutex; generous for a loaded machine.
+    std::this_thread::sleep_for(3s);
+    running.reset();
+
+    ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
+    editor.send("unload");
+    runner.send("unload");
+    EXPECT_EQ(editor.readLine(), "unloaded");
+    EXPECT_EQ(runner.readLine(), "unloaded");
+    EXPECT_EQ(recalculationsBetween(before, device.probeHandle()), 1);
+}
+
+// The runner unloads the engine right after CalculateEvents: the unload waits for that
+// recalculation (here held up by the store's file mutex) to end.
+TEST_F(WorkerTest, UnloadRightAfterCalculateEventsLetsTheRecalculationFinish) {
+    EngineChild runner(device, device.libraryPath());
+    auto store = hold(device.storeMutexName());
+    runner.send("calc");
+    EXPECT_EQ(runner.readLine(), "calc 1");
+    runner.send("unload");
+    EXPECT_EQ(runner.readLine(1s), std::nullopt) << "the unload did not wait";
+    EXPECT_TRUE(device.runnerNotifications().empty());
+
+    store.reset();
+    EXPECT_EQ(runner.readLine(), "unloaded");
+    EXPECT_EQ(device.runnerNotifications().size(), 2u);
+    runner.send("quit");
+    EXPECT_EQ(runner.waitExit(60s), 0);
+}
+
+// A process that ends without unloading does not wait for its worker, even one that waits for
+// the calculation mutex for minutes, and ends cleanly.
+TEST_F(WorkerTest, ProcessExitWithoutUnloadNeitherWaitsNorCrashes) {
+    auto running = hold(device.calculationMutexName());
+    EngineChild child(device, device.libraryPath());
+    child.send("calc");
+    EXPECT_EQ(child.readLine(), "calc 1");
+    std::this_thread::sleep_for(200ms);  // let the worker reach the mutex wait
+    child.send("exit");
+    EXPECT_EQ(child.waitExit(20s), 0);
+}
+
+// Without any request the worker idles; an unload then is immediate and a later load starts a
+// fresh worker.
+TEST_F(WorkerTest, ReloadingStartsAFreshWorker) {
+    ce::NamedEvent listener = device.listen();
+    for (int round = 0; round < 3; ++round) {
+        auto library = device.load();
+        ASSERT_TRUE(library);
+        auto* calculate = library->function<CalculateEventsFunction>(kCalculateEventsExport);
+        ASSERT_NE(calculate, nullptr);
+        EXPECT_EQ(calculate(), 1);
+        ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
