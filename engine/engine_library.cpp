@@ -67,6 +67,8 @@ __attribute__((destructor)) void onLibraryUnload() {
         (void)library.worker->stop(kWorkerStopTimeoutMs);
         library.worker.reset();
     }
+    // The library's memory goes with it; what its state holds on the heap must go now.
+    library.identity.reset();
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ using orlavo::engineLibrary;
 extern "C" {
 
 std::int32_t CalculateEvents() {
-    const auto& worker = engineLibrary().worker;
+    auto& worker = engineLibrary().worker;
     const bool posted = worker && worker->requestRecalculation();
     std::this_thread::yield();
     return posted ? 1 : 0;

@@ -1,6 +1,5 @@
 #include "engine/engine_worker.h"
 
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -39,54 +38,41 @@ EngineWorker::~EngineWorker() {
 bool EngineWorker::start() {
     if (thread_.joinable()) return false;
     ended_.reset();
+    queue_.open();
     try {
-        ce::ThreadQueue queue;
-        const ce::ThreadId id = queue.id();
-        thread_ = std::thread(&EngineWorker::run, std::cref(identity_), std::move(queue),
-                              std::ref(ended_));
-        threadId_.store(id);
+        thread_ = std::thread(&EngineWorker::run, this);
     } catch (const std::system_error&) {
-        return false;
-    } catch (const std::bad_alloc&) {
+        queue_.postQuit();
         return false;
     }
     std::this_thread::yield();
     return true;
 }
 
-bool EngineWorker::requestRecalculation() const {
-    const ce::ThreadId id = threadId_.load();
-    return id != ce::kNoThread && ce::postThreadMessage(id, {kRecalculateMessage, 0, 0});
+bool EngineWorker::requestRecalculation() {
+    return queue_.postRequest();
 }
 
 bool EngineWorker::stop(std::uint32_t timeoutMs) {
-    const ce::ThreadId id = threadId_.exchange(ce::kNoThread);
-    if (id == ce::kNoThread || !thread_.joinable()) return false;
-    // A full queue refuses the quit message for a moment: nothing new is posted once the id is
-    // gone, and the worker takes the queued requests in one go.
-    while (!ce::postQuit(id) && !ended_.isSet()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (!thread_.joinable()) return false;
+    queue_.postQuit();
     const bool ended = ended_.wait(timeoutMs);
     thread_.join();
     return ended;
 }
 
-void EngineWorker::run(const EngineIdentity& identity, ce::ThreadQueue queue,
-                       ce::ManualResetEvent& ended) {
-    while (const auto message = queue.getMessage()) {
-        if (message->code != kRecalculateMessage) continue;
+void EngineWorker::run() {
+    while (queue_.take() == RequestQueue::Message::Recalculate) {
         // One recalculation serves every request made so far.
-        while (queue.peekMessage(ce::Peek::Remove, kRecalculateMessage)) {
-        }
+        queue_.dropQueuedRequests();
         try {
-            serveRecalculationRequest(identity);
+            serveRecalculationRequest(identity_);
         } catch (const std::exception&) {
             // Out of memory in the middle of a recalculation drops this request; the next one
             // starts afresh.
         }
     }
-    ended.set();
+    ended_.set();
 }
 
 }  // namespace orlavo

@@ -7,18 +7,15 @@
 // waiting); requests made meanwhile are merged into the waiting one or dropped.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <thread>
 
 #include "engine/engine_identity.h"
+#include "engine/request_queue.h"
 #include "platform/manual_reset_event.h"
-#include "platform/thread_queue.h"
 
 namespace orlavo {
 
-// The request message (the platform's command message) and the time-outs of the worker.
-inline constexpr std::uint32_t kRecalculateMessage = 0x0111;
 inline constexpr std::uint32_t kCalculationMutexTimeoutMs = 180'000;
 inline constexpr std::uint32_t kWorkerStopTimeoutMs = 180'000;
 
@@ -31,12 +28,12 @@ class EngineWorker {
     // A worker still running is stopped without a time limit.
     ~EngineWorker();
 
-    // Starts the thread; false when it could not be created. Its queue exists before the thread
-    // runs, so a request posted right after the start is never lost.
+    // Starts the thread; false when it could not be created. Its queue takes requests before the
+    // thread runs, so a request posted right after the start is never lost.
     [[nodiscard]] bool start();
 
     // Queues a recalculation request; false when there is no worker or the queue refused it.
-    [[nodiscard]] bool requestRecalculation() const;
+    [[nodiscard]] bool requestRecalculation();
 
     // Queues the quit message behind the requests already posted, so they are served first, and
     // waits up to timeoutMs for the loop to end. True when it ended in time. Either way the thread
@@ -44,14 +41,11 @@ class EngineWorker {
     // it, and every wait of the loop is bounded, so the join ends.
     bool stop(std::uint32_t timeoutMs);
 
-    bool running() const { return threadId_.load() != ce::kNoThread; }
-
   private:
-    static void run(const EngineIdentity& identity, ce::ThreadQueue queue,
-                    ce::ManualResetEvent& ended);
+    void run();
 
     const EngineIdentity& identity_;
-    std::atomic<ce::ThreadId> threadId_{ce::kNoThread};
+    RequestQueue queue_;
     std::thread thread_;
     ce::ManualResetEvent ended_;
 };

@@ -9,6 +9,7 @@ add_library(orlavo_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/trigger_arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notification_arming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recalculation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/request_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_worker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_events.cpp)
 target_include_directories(orlavo_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
