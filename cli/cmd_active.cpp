@@ -1,0 +1,89 @@
+// orlavoctl active (--store FILE | --device DIR) [--at T] [--json]: the engine's active set, each
+// enabled event's next occurrence after T + 1 tick, in firing order.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "cli/at_option.h"
+#include "cli/cli_output.h"
+#include "cli/event_words.h"
+#include "cli/record_json.h"
+#include "cli/store_source.h"
+#include "cli/text_table.h"
+#include "cli/time_text.h"
+#include "engine/active_set.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+struct ActiveOptions {
+    StoreOptions store;
+    AtOption at;
+    bool json = false;
+};
+
+int runActive(const ActiveOptions& options) {
+    std::string error;
+    if (!checkAtOption(options.at, error)) return fail(error);
+    const auto loaded = loadStore(options.store, error);
+    if (!loaded) return fail(error);
+
+    // The engine arms for the time just after now, so that an event due this very tick has gone.
+    const ce::FileTime reference = atOrNow(options.at, loaded->now()) + 1;
+    std::vector<const StorageItem*> events;
+    for (const ORVItem& event : *loaded->list) events.push_back(&event);
+    const ActiveSet set = computeActiveSet(events, reference);
+
+    if (options.json) {
+        Json document = Json::object();
+        document["reference"] = reference;
+        document["nearest"] = timeJson(set.nearest);
+        document["nearestCount"] = set.nearestCount;
+        Json entries = Json::array();
+        for (const ActiveEntry& entry : set.entries) {
+            Json item = Json::object();
+            item["uid"] = entry.uid;
+            item["next"] = timeJson(entry.next);
+            entries.push_back(std::move(item));
+        }
+        document["events"] = std::move(entries);
+        printJson(document);
+        return kExitOk;
+    }
+
+    std::string text = "Reference: " + formatTime(reference) + " (+1 tick)\n";
+    if (set.entries.empty()) {
+        text += "No active events.\n";
+    } else {
+        text += "Nearest:   " + formatTime(set.nearest) + " (" + std::to_string(set.nearestCount) +
+                (set.nearestCount == 1 ? " event)\n" : " events)\n");
+        TextTable table({"UID", "NEXT", "SCHEDULE", "ACTION"});
+        for (const ActiveEntry& entry : set.entries) {
+            const auto& event = static_cast<const ORVItem&>(*entry.item);
+            table.addRow({std::to_string(entry.uid), formatTime(entry.next), scheduleWords(event),
+                          actionWords(event)});
+        }
+        text += table.render();
+    }
+    std::fputs(text.c_str(), stdout);
+    return kExitOk;
+}
+
+}  // namespace
+
+void addActiveCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand(
+        "active",
+        "The active set: each enabled event's next occurrence after T + 1 tick, in the "
+        "engine's order (time, then uid)");
+    auto options = std::make_shared<ActiveOptions>();
+    addStoreOptions(*cmd, options->store);
+    addAtOption(*cmd, options->at);
+    cmd->add_flag("--json", options->json,
+                  "{\"reference\": R, \"nearest\": t|null, \"nearestCount\": n, \"events\": "
+                  "[{\"uid\": u, \"next\": t}, ...]}");
+    cmd->callback([options, &exitCode] { exitCode = runActive(*options); });
+}
+
+}  // namespace orlavo::cli

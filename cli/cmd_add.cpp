@@ -1,0 +1,95 @@
+// orlavoctl add --device DIR <schedule> <action> [--disabled] [--json]: a new event, checked as the
+// editor checks it, appended to the device's store; prints its uid.
+#include <cstdio>
+#include <memory>
+
+#include "cli/action_options.h"
+#include "cli/cli_output.h"
+#include "cli/event_command.h"
+#include "cli/option_values.h"
+#include "cli/record_json.h"
+#include "cli/schedule_options.h"
+#include "cli/store_change.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+struct AddOptions {
+    std::string device;
+    std::string store;
+    CLI::Option* storeOption = nullptr;
+    ScheduleOptions schedule;
+    ActionOptions action;
+    bool json = false;
+};
+
+int runAdd(const AddOptions& options) {
+    if (given(options.storeOption)) return fail(kChangesNeedDevice);
+    std::uint32_t uid = 0;
+    const int result = changeDeviceStore(
+        options.device,
+        [&](const ce::DeviceRoot& device, ce::FileTime now, ORVList& list, std::string& error) {
+            // A new event has the defaults of the record, made at the device's current minute.
+            list.setClock([now] { return now; });
+            auto event = list.createItem();
+            // The editor checks the schedule first, then the action.
+            if (!applySchedule(options.schedule, now, *event, error) ||
+                !applyAction(options.action, device, *event, error)) {
+                return Edit::kFailed;
+            }
+            const ORVItem* added = list.append(std::move(event));
+            if (added == nullptr) {
+                error = "cannot add the event";
+                return Edit::kFailed;
+            }
+            uid = added->uid;
+            return Edit::kChanged;
+        });
+    // The uid is in the store even when the engine could not be asked to re-arm.
+    if (uid != 0 && (result == kExitOk || result == kExitNotArmed)) {
+        if (options.json) {
+            Json document = Json::object();
+            document["uid"] = uid;
+            printJson(document);
+        } else {
+            std::printf("%u\n", uid);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void addAddCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand(
+        "add",
+        "Add an event to the device's store, checked as the editor checks it; print its uid");
+    cmd->footer(
+        "Schedule (one): --once \"YYYY-MM-DD HH:MM:SS\" | --next24h HH:MM |\n"
+        "  --every-days N --time HH:MM [--start YYYY-MM-DD] |\n"
+        "  --weekly DAYS --time HH:MM [--every-weeks N] [--start YYYY-MM-DD] |\n"
+        "  --monthly MONTHS --time HH:MM (--day D | --nth ORD:DAY | --workday N | --weekend-day N)"
+        " |\n"
+        "  --yearly MM-DD --time HH:MM\n"
+        "Action (one): --sms NUMBERS --text TEXT [--confirm] |\n"
+        "  --call-forward on|off [--reason R] [--number N] [--delay S] |\n"
+        "  --volume normal|vibrate|silent [--device-level L] [--ringer-level L] |\n"
+        "  --flight-mode on|off | --bluetooth off|on|discoverable | --wifi off|on |\n"
+        "  --gprs-off | --run PROGRAM [--params TEXT] | --restart\n"
+        "Example: orlavoctl add --device DIR --once \"2030-01-01 09:00:00\" --sms 5550100 "
+        "--text hello\n"
+        "Exit codes: 0 added, 1 refused (nothing changed), 2 bad command line, 3 added but the "
+        "device's engine could not be asked to re-arm.");
+    auto options = std::make_shared<AddOptions>();
+    cmd->add_option("--device", options->device, "The device root (made by cedevice create)")
+        ->type_name("DIR")
+        ->required();
+    options->storeOption = addRefusedStoreOption(*cmd, options->store);
+    addScheduleOptions(*cmd, options->schedule);
+    addActionOptions(*cmd, options->action);
+    cmd->add_flag("--json", options->json, "Print {\"uid\": N} instead of the bare uid");
+    cmd->callback([options, &exitCode] { exitCode = runAdd(*options); });
+}
+
+}  // namespace orlavo::cli

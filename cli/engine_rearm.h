@@ -1,0 +1,19 @@
+// Re-arming a device after its store changed: the device's own engine library recalculates and sets
+// the notifications, as it does after every save of the editor.
+#pragma once
+
+#include <string>
+
+#include "platform/device_root.h"
+
+namespace orlavo::cli {
+
+// The engine's device path: it finds "storage.dat" and the runner beside itself.
+inline constexpr std::u16string_view kEngineDevicePath = u"\\Program Files\\Orlavo\\Orlavo.dll";
+
+// Loads the device's "Orlavo.dll", calls CalculateEvents and unloads it again. The unload waits
+// for the engine's worker, so the recalculation has finished when this returns. False with `error`
+// set when the library or its export is missing or the request was not taken.
+[[nodiscard]] bool rearmEngine(const ce::DeviceRoot& device, std::string& error);
+
+}  // namespace orlavo::cli

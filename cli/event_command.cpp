@@ -1,0 +1,56 @@
+#include "cli/event_command.h"
+
+#include <memory>
+
+#include "cli/cli_output.h"
+#include "cli/option_values.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+struct EventOptions {
+    std::string device;
+    std::string store;
+    std::string uid;
+    CLI::Option* storeOption = nullptr;
+};
+
+int runEventChange(const EventOptions& options, const EventChange& change) {
+    if (given(options.storeOption)) return fail(kChangesNeedDevice);
+    const auto uid = parseUid(options.uid);
+    if (!uid)
+        return fail("--uid takes an event identifier (1 or more), not \"" + options.uid + "\"");
+    return changeDeviceStore(options.device, [&](const ce::DeviceRoot&, ce::FileTime now,
+                                                 ORVList& list, std::string& error) {
+        ORVItem* event = list.find(*uid);
+        if (event == nullptr) {
+            error = "the device's store has no event with uid " + options.uid;
+            return Edit::kFailed;
+        }
+        return change(list, *event, now, error);
+    });
+}
+
+}  // namespace
+
+CLI::Option* addRefusedStoreOption(CLI::App& cmd, std::string& storeFile) {
+    return cmd.add_option("--store", storeFile, "Not taken: changes go only through a device")
+        ->type_name("FILE");
+}
+
+void addEventCommand(CLI::App& app, int& exitCode, const std::string& name,
+                     const std::string& description, EventChange change) {
+    auto* cmd = app.add_subcommand(name, description);
+    auto options = std::make_shared<EventOptions>();
+    cmd->add_option("--device", options->device, "The device root (made by cedevice create)")
+        ->type_name("DIR")
+        ->required();
+    cmd->add_option("--uid", options->uid, "The event's uid")->type_name("N")->required();
+    options->storeOption = addRefusedStoreOption(*cmd, options->store);
+    cmd->callback([options, change = std::move(change), &exitCode] {
+        exitCode = runEventChange(*options, change);
+    });
+}
+
+}  // namespace orlavo::cli

@@ -1,0 +1,78 @@
+#include "cli/store_change.h"
+
+#include "cli/cli_output.h"
+#include "cli/engine_rearm.h"
+#include "cli/store_check.h"
+#include "cli/store_source.h"
+#include "core/file_lock.h"
+#include "core/locked_store.h"
+#include "platform/clock.h"
+#include "platform/device_files.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+// The part of a change that runs under the file mutex; `saved` tells whether the store was
+// written.
+int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, const StoreEdit& edit,
+                bool& saved) {
+    std::string error;
+    const LockedStore store(identity);
+    FileLock lock = store.createLock();
+    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
+        return fail("the store " + identity.hostPath().string() +
+                    " stayed locked by another program; nothing changed");
+    }
+    ORVList list;
+    if (!loadHeldStore(store, list, error)) return fail(error);
+    if (const auto unread = unreadBytes(identity.hostPath(), list); unread > 0) {
+        return fail("the store " + identity.hostPath().string() + " has " + std::to_string(unread) +
+                    " bytes after its last readable record; not changing it, which would drop "
+                    "them");
+    }
+    switch (edit(device, ce::localNow(&device), list, error)) {
+        case Edit::kFailed:
+            return fail(error);
+        case Edit::kUnchanged:
+            return kExitOk;
+        case Edit::kChanged:
+            break;
+    }
+    if (!store.lockedSave(list)) {
+        return fail("cannot save the store " + identity.hostPath().string() + "; nothing changed");
+    }
+    saved = true;
+    if (list.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(identity.hostPath(), ec);  // an empty saved store means the same
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int changeDeviceStore(const std::string& deviceDir, const StoreEdit& edit) {
+    std::string error;
+    const auto device = openDevice(deviceDir, error);
+    if (!device) return fail(error);
+    const auto identity = deviceStore(*device, error);
+    if (!identity) return fail(error);
+    const auto folder = ce::fileAttributes(*device, kProductFolder);
+    if (!folder || (*folder & ce::kFileAttributeDirectory) == 0) {
+        return fail("Orlavo is not installed on the device " + device->root().string() +
+                    " (it has no \\Program Files\\Orlavo)");
+    }
+
+    bool saved = false;
+    const int result = editAndSave(*device, *identity, edit, saved);
+    if (result != kExitOk || !saved) return result;
+    // The file mutex is released by now: the engine's worker takes it for its recalculation.
+    if (!rearmEngine(*device, error)) {
+        fail("the change is saved, but " + error + ": nothing is re-armed");
+        return kExitNotArmed;
+    }
+    return kExitOk;
+}
+
+}  // namespace orlavo::cli

@@ -1,0 +1,111 @@
+#include "cli/store_source.h"
+
+#include "cli/cli_output.h"
+#include "cli/store_check.h"
+#include "core/file_lock.h"
+#include "platform/clock.h"
+#include "platform/device_path.h"
+#include "platform/text.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+void warnAboutUnreadBytes(const std::filesystem::path& file, const ORVList& list) {
+    if (const auto unread = unreadBytes(file, list); unread > 0) {
+        warn(file.string() + ": the last " + std::to_string(unread) +
+             " bytes hold no readable record and are left out");
+    }
+}
+
+std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& error) {
+    LoadedStore loaded{std::make_unique<ORVList>(), std::nullopt};
+    if (const auto problem = storeHeaderProblem(file, *loaded.list, false)) {
+        error = *problem;
+        return std::nullopt;
+    }
+    loaded.list->setPath(file);
+    if (!loaded.list->load()) {
+        error = "cannot read " + file;
+        return std::nullopt;
+    }
+    warnAboutUnreadBytes(file, *loaded.list);
+    return loaded;
+}
+
+std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
+    auto root = openDevice(dir, error);
+    if (!root) return std::nullopt;
+    const auto identity = deviceStore(*root, error);
+    if (!identity) return std::nullopt;
+    const LockedStore store(*identity);
+    FileLock lock = store.createLock();
+    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
+        error = "the store " + identity->hostPath().string() + " stayed locked by another program";
+        return std::nullopt;
+    }
+    LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
+    if (!loadHeldStore(store, *loaded.list, error)) return std::nullopt;
+    return loaded;
+}
+
+}  // namespace
+
+void addStoreOptions(CLI::App& cmd, StoreOptions& options) {
+    options.store =
+        cmd.add_option("--store", options.storeFile, "Read this store file")->type_name("FILE");
+    options.device = cmd.add_option("--device", options.deviceDir,
+                                    "Read the store of this device root (made by cedevice create)")
+                         ->type_name("DIR");
+}
+
+std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(dir, ec);
+    if (ec || !ce::isDeviceRoot(path)) {
+        error = dir + " is not a device root (make one with `cedevice create`)";
+        return std::nullopt;
+    }
+    ce::DeviceRoot root(path.lexically_normal());
+    ce::setCurrentDevice(root.root());
+    return root;
+}
+
+std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string& error) {
+    auto identity = StoreIdentity::at(root, kStoreDevicePath);
+    if (!identity) error = "the device " + root.root().string() + " cannot hold the store";
+    return identity;
+}
+
+bool loadHeldStore(const LockedStore& store, ORVList& list, std::string& error) {
+    const auto& file = store.store().hostPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) return true;  // no events yet
+    if (const auto problem = storeHeaderProblem(file, list, true)) {
+        error = *problem;
+        return false;
+    }
+    if (!store.lockedLoad(list)) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    warnAboutUnreadBytes(file, list);
+    return true;
+}
+
+ce::FileTime LoadedStore::now() const {
+    return device ? ce::localNow(&*device) : ce::hostLocalNow();
+}
+
+std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error) {
+    const bool byFile = options.store != nullptr && options.store->count() > 0;
+    const bool byDevice = options.device != nullptr && options.device->count() > 0;
+    if (byFile == byDevice) {
+        error = "name exactly one of --store FILE and --device DIR";
+        return std::nullopt;
+    }
+    return byFile ? loadStoreFile(options.storeFile, error)
+                  : loadDeviceStore(options.deviceDir, error);
+}
+
+}  // namespace orlavo::cli

@@ -1,0 +1,58 @@
+// Where a command finds its events: a store file on the host (--store FILE) or the store of a
+// simulated device (--device DIR), and the local time that stands for "now" with each.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/locked_store.h"
+#include "core/orv_list.h"
+#include "core/store_identity.h"
+#include "platform/device_root.h"
+#include "platform/time.h"
+
+namespace orlavo::cli {
+
+// The product's folder and store on every device.
+inline constexpr std::u16string_view kProductFolder = u"\\Program Files\\Orlavo";
+inline constexpr std::u16string_view kStoreDevicePath = u"\\Program Files\\Orlavo\\storage.dat";
+
+struct StoreOptions {
+    std::string storeFile;
+    std::string deviceDir;
+    CLI::Option* store = nullptr;
+    CLI::Option* device = nullptr;
+};
+
+// Adds --store FILE and --device DIR; which one was given is checked when the store is loaded.
+void addStoreOptions(CLI::App& cmd, StoreOptions& options);
+
+// The device root named on the command line, made the process's device (so the platform's clock
+// and libraries use it); nullopt with `error` set when the folder is not a device root.
+std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& error);
+
+// The product's store on that device.
+std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string& error);
+
+// With the store's file mutex held by this thread: loads the device's store into the empty list,
+// converting the older format as every program of the device does. A device without a store file
+// has no events yet.
+[[nodiscard]] bool loadHeldStore(const LockedStore& store, ORVList& list, std::string& error);
+
+struct LoadedStore {
+    std::unique_ptr<ORVList> list;
+    std::optional<ce::DeviceRoot> device;
+
+    // The device's local time, or the host's for a store file.
+    ce::FileTime now() const;
+};
+
+// Loads the store that the options name, reading a device's store under its file mutex; nullopt
+// with `error` set to one line when there is none to read. Damage after the last readable record
+// is reported as a warning and the readable records are kept.
+std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error);
+
+}  // namespace orlavo::cli

@@ -1,0 +1,73 @@
+#include "cli/time_text.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+
+namespace orlavo::cli {
+
+namespace {
+
+// Exactly `count` decimal digits at `at`.
+bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<ce::FileTime> parseTime(std::string_view text) {
+    return ce::parseDeviceTime(text);
+}
+
+std::optional<ce::FileTime> parseDate(std::string_view text) {
+    int year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readDigits(text, 0, 4, year) ||
+        !readDigits(text, 5, 2, month) || !readDigits(text, 8, 2, day) || year < 1601) {
+        return std::nullopt;
+    }
+    return ce::makeFileTime(year, month, day);
+}
+
+std::optional<ce::FileTime> parseClock(std::string_view text) {
+    int hour = 0, minute = 0;
+    if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, hour) ||
+        !readDigits(text, 3, 2, minute) || hour > 23 || minute > 59) {
+        return std::nullopt;
+    }
+    return static_cast<ce::FileTime>(hour) * ce::kTicksPerHour +
+           static_cast<ce::FileTime>(minute) * ce::kTicksPerMinute;
+}
+
+std::string formatTime(ce::FileTime time) {
+    if (time == ce::kNoTime) return "none";
+    return ce::formatDeviceTime(time) + " " + std::string(weekdayName(ce::weekdayOf(time)));
+}
+
+std::string formatDate(ce::FileTime time) {
+    return ce::formatDeviceTime(time).substr(0, 10);
+}
+
+std::string formatClock(ce::FileTime time) {
+    const ce::SystemTime st = ce::fileTimeToSystemTime(time);
+    char text[32];
+    if (st.second != 0) {
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{st.hour}, unsigned{st.minute},
+                      unsigned{st.second});
+    } else {
+        std::snprintf(text, sizeof text, "%02u:%02u", unsigned{st.hour}, unsigned{st.minute});
+    }
+    return text;
+}
+
+std::string_view weekdayName(int dayOfWeek) {
+    static constexpr std::string_view kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    return dayOfWeek >= 0 && dayOfWeek < 7 ? kNames[dayOfWeek] : "???";
+}
+
+}  // namespace orlavo::cli

@@ -1,0 +1,35 @@
+// Times on the command line and in readable output. Every time is local wall-clock time as the
+// device keeps it (FILETIME ticks, no time-zone conversion).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/time.h"
+
+namespace orlavo::cli {
+
+// "YYYY-MM-DD HH:MM:SS" (the form of --at and --once); nullopt for any other text or a date that
+// does not exist.
+std::optional<ce::FileTime> parseTime(std::string_view text);
+
+// "YYYY-MM-DD", at 00:00.
+std::optional<ce::FileTime> parseDate(std::string_view text);
+
+// "HH:MM", as ticks into the day.
+std::optional<ce::FileTime> parseClock(std::string_view text);
+
+// "YYYY-MM-DD HH:MM:SS Mon"; "none" for ce::kNoTime.
+std::string formatTime(ce::FileTime time);
+
+// "YYYY-MM-DD".
+std::string formatDate(ce::FileTime time);
+
+// The time of day as "HH:MM", or "HH:MM:SS" when it has seconds.
+std::string formatClock(ce::FileTime time);
+
+// "Mon" .. "Sun" for the platform's weekday numbers (0 Sunday .. 6 Saturday).
+std::string_view weekdayName(int dayOfWeek);
+
+}  // namespace orlavo::cli

@@ -1,0 +1,209 @@
+// Changes on a device: add, skip, unskip, disable, enable and remove round trips under the store's
+// file mutex, each followed by the device's engine re-arming.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli_test_support.h"
+#include "platform/clock.h"
+
+extern char** environ;
+
+namespace orlavo::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kNow = "2009-04-27 10:30:15";
+
+class DeviceChanges : public ::testing::Test {
+  protected:
+    CtlResult ctl(const std::string& command, const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> args = {command, "--device", device.dir()};
+        args.insert(args.end(), more.begin(), more.end());
+        return runCtl(args);
+    }
+
+    // The one record with this uid as `list --json` shows it; null when it is gone.
+    json stored(std::uint32_t uid) const {
+        const auto list = ctl("list", {"--json"});
+        EXPECT_EQ(list.exitCode, 0) << list.err;
+        for (const auto& record : list.json()) {
+            if (record.at("uid") == uid) return record;
+        }
+        return nullptr;
+    }
+
+    json nextTimes(std::uint32_t uid) const {
+        const auto next = ctl("next", {"--uid", std::to_string(uid), "--count", "2", "--json"});
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        return next.json().at("next");
+    }
+
+    static int savedExit() { return TestDevice::hasEngine() ? 0 : 3; }
+
+    TestDevice device{at(kNow)};
+};
+
+TEST_F(DeviceChanges, TheFixedAddFormAddsAnEnabledOnceSmsAndArmsIt) {
+    const auto added = ctl("add", {"--once", "2009-05-01 08:00:00", "--sms", "5550100;5550101",
+                                   "--text", "Meeting moved"});
+    ASSERT_EQ(added.exitCode, savedExit()) << added.err;
+    EXPECT_EQ(added.out, "1\n");
+    const json record = stored(1);
+    EXPECT_EQ(record.at("occurrenceType"), 2);
+    EXPECT_EQ(record.at("enabled"), 1);
+    EXPECT_EQ(record.at("eventTime"), at("2009-05-01 08:00:00"));
+    EXPECT_EQ(record.at("actionType"), 1);
+    EXPECT_EQ(record.at("phone"), "5550100;5550101");
+    EXPECT_EQ(record.at("smsText"), "Meeting moved");
+
+    if (!TestDevice::hasEngine()) GTEST_SKIP() << "no engine in this build to re-arm";
+    EXPECT_EQ(device.armedTimes(), std::vector<ce::FileTime>{at("2009-05-01 08:00:00")});
+
+    // A second, earlier event takes over the arming.
+    ASSERT_EQ(ctl("add", {"--next24h", "09:00", "--wifi", "off"}).exitCode, 0);
+    EXPECT_EQ(device.armedTimes(), std::vector<ce::FileTime>{at("2009-04-28 09:00:00")});
+}
+
+TEST_F(DeviceChanges, SkipDisableEnableAndRemoveRoundTrip) {
+    ASSERT_EQ(ctl("add", {"--weekly", "mon", "--time", "09:00", "--restart"}).exitCode,
+              savedExit());
+    const auto past = ctl("add", {"--once", "2009-04-20 08:00:00", "--gprs-off"});
+    ASSERT_EQ(past.exitCode, savedExit());
+    // A load counts the next uid on past the loaded ones, so the second event is not uid 2.
+    const std::string pastUid = past.out.substr(0, past.out.size() - 1);
+    EXPECT_EQ(pastUid, "3");
+    ASSERT_TRUE(ce::setClock(device.root(), at(kNow)));
+    const json weeks = {at("2009-05-04 09:00:00"), at("2009-05-11 09:00:00")};
+    EXPECT_EQ(nextTimes(1), weeks);
+
+    ASSERT_EQ(ctl("skip", {"--uid", "1"}).exitCode, savedExit());
+    EXPECT_EQ(stored(1).at("skipNext"), 1);
+    EXPECT_EQ(nextTimes(1), json({at("2009-05-11 09:00:00"), at("2009-05-18 09:00:00")}));
+    // Asking again changes nothing.
+    const auto skipped = readBytes(device.storeFile());
+    EXPECT_EQ(ctl("skip", {"--uid", "1"}).exitCode, 0);
+    EXPECT_EQ(readBytes(device.storeFile()), skipped);
+
+    ASSERT_EQ(ctl("unskip", {"--uid", "1"}).exitCode, savedExit());
+    EXPECT_EQ(stored(1).at("skipNext"), 0);
+    EXPECT_EQ(nextTimes(1), weeks);
+
+    // Switching an event clears its whole run state, as the editor does.
+    ASSERT_EQ(ctl("skip", {"--uid", "1"}).exitCode, savedExit());
+    ASSERT_EQ(ctl("disable", {"--uid", "1"}).exitCode, savedExit());
+    EXPECT_EQ(stored(1).at("enabled"), 0);
+    EXPECT_EQ(stored(1).at("skipNext"), 0);
+    const auto skipOff = ctl("skip", {"--uid", "1"});
+    EXPECT_EQ(skipOff.exitCode, 1);
+    EXPECT_NE(skipOff.err.find("event 1 is off"), std::string::npos) << skipOff.err;
+    ASSERT_EQ(ctl("enable", {"--uid", "1"}).exitCode, savedExit());
+    EXPECT_EQ(stored(1).at("enabled"), 1);
+
+    // A past once event has nothing left to skip.
+    const auto skipPast = ctl("skip", {"--uid", pastUid});
+    EXPECT_EQ(skipPast.exitCode, 1);
+    EXPECT_NE(skipPast.err.find("event 3 is past"), std::string::npos) << skipPast.err;
+
+    const auto unknown = ctl("remove", {"--uid", "9"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("no event with uid 9"), std::string::npos) << unknown.err;
+
+    ASSERT_EQ(ctl("remove", {"--uid", pastUid}).exitCode, savedExit());
+    EXPECT_EQ(stored(3), nullptr);
+    EXPECT_NE(stored(1), nullptr);
+    // Removing the last event deletes the store, as the editor does; the device then has none.
+    ASSERT_EQ(ctl("remove", {"--uid", "1"}).exitCode, savedExit());
+    EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
+    EXPECT_EQ(ctl("list", {"--json"}).json(), json::array());
+    if (TestDevice::hasEngine()) {
+        EXPECT_TRUE(device.armedTimes().empty());
+    }
+}
+
+TEST_F(DeviceChanges, AChangeWaitsForTheStoresFileMutex) {
+    // The holder keeps the mutex until its stdin closes.
+    int toHolder[2];
+    int fromHolder[2];
+    ASSERT_EQ(::pipe2(toHolder, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fromHolder, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toHolder[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromHolder[1], 1);
+    std::string program = LOCK_HOLDER_PATH;
+    std::string dir = device.dir();
+    char* argv[] = {program.data(), dir.data(), nullptr};
+    pid_t holder = -1;
+    ASSERT_EQ(posix_spawn(&holder, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toHolder[0]);
+    ::close(fromHolder[1]);
+    char said[8] = {};
+    ASSERT_EQ(::read(fromHolder[0], said, 5), 5);
+    EXPECT_STREQ(said, "held\n");
+
+    CtlProcess add({"add", "--device", device.dir(), "--next24h", "09:00", "--restart"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(add.running());
+    EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
+
+    ::close(toHolder[1]);  // the holder releases and ends
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::close(fromHolder[0]);
+    const auto result = add.finish();
+    EXPECT_EQ(result.exitCode, savedExit()) << result.err;
+    EXPECT_EQ(result.out, "1\n");
+    EXPECT_NE(stored(1), nullptr);
+}
+
+TEST_F(DeviceChanges, AStoreWithUnreadableBytesIsListedButNotChanged) {
+    ORVItem once = record(1);
+    once.eventTime = at("2009-05-01 08:00:00");
+    once.phone = u"555";
+    once.smsText = u"hi";
+    saveStore(device.storeFile(), {once});
+    auto bytes = readBytes(device.storeFile());
+    bytes.insert(bytes.end(), {0x02, 0x00, 0x00});  // a record cut off after two bytes
+    writeBytes(device.storeFile(), bytes);
+
+    const auto list = ctl("list", {"--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.json().size(), 1u);
+    EXPECT_NE(list.err.find("warning: "), std::string::npos) << list.err;
+
+    const auto added = ctl("add", {"--next24h", "09:00", "--restart"});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_NE(added.err.find("3 bytes after its last readable record"), std::string::npos)
+        << added.err;
+    EXPECT_EQ(readBytes(device.storeFile()), bytes);
+}
+
+TEST_F(DeviceChanges, ADeviceWithoutTheProductCannotBeChanged) {
+    std::filesystem::remove_all(device.storeFile().parent_path());
+    const auto added = ctl("add", {"--next24h", "09:00", "--restart"});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_NE(added.err.find("Orlavo is not installed"), std::string::npos) << added.err;
+    // Reading such a device shows no events.
+    EXPECT_EQ(ctl("list", {"--json"}).json(), json::array());
+}
+
+TEST_F(DeviceChanges, AChangeWithoutAnEngineIsSavedAndSaysSo) {
+    std::filesystem::remove(device.storeFile().parent_path() / "Orlavo.dll");
+    const auto added = ctl("add", {"--next24h", "09:00", "--restart"});
+    EXPECT_EQ(added.exitCode, 3);
+    EXPECT_EQ(added.out, "1\n");
+    EXPECT_NE(added.err.find("the change is saved, but"), std::string::npos) << added.err;
+    EXPECT_NE(stored(1), nullptr);
+}
+
+}  // namespace
+}  // namespace orlavo::test
