@@ -1,7 +1,8 @@
 // One recalculation of the engine library on a store of 1,000 and of 100,000 mixed events: from
 // CalculateEvents until both triggers are armed, which the change event the recalculation sets
 // right after arming tells. Each size runs on a throw-away device with Orlavo.dll installed and
-// loaded as the editor loads it.
+// loaded as the editor loads it. Also the cost of one GetNextEventTime, which the event list calls
+// for every comparison when it sorts by next occurrence.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -77,6 +78,11 @@ class BenchDevice {
 
     bool ready() const { return calculate_ != nullptr && listener_.has_value(); }
 
+    GetNextEventTimeFunction* nextEventTime() const {
+        return library_ ? library_->function<GetNextEventTimeFunction>(kGetNextEventTimeExport)
+                        : nullptr;
+    }
+
     bool recalculate() {
         return calculate_() == 1 && listener_->wait(600'000) == ce::EventWait::Signaled;
     }
@@ -102,6 +108,23 @@ void BM_Recalculation(benchmark::State& state) {
     state.counters["events"] = events;
 }
 
+void BM_GetNextEventTime(benchmark::State& state) {
+    BenchDevice device(1);
+    auto* nextEventTime = device.nextEventTime();
+    if (nextEventTime == nullptr) {
+        state.SkipWithError("cannot set up the device");
+        return;
+    }
+    ORVItem weekly;
+    weekly.occurrenceType = kWeekly;
+    weekly.weekDays = 0x15;
+    weekly.eventTime = *ce::makeFileTime(2031, 3, 3, 9, 0);
+    weekly.skipNext = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(nextEventTime(&weekly));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+BENCHMARK(BM_GetNextEventTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recalculation)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

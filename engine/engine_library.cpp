@@ -5,6 +5,8 @@
 // down, and it must never find its own state destroyed under it.
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
@@ -15,60 +17,83 @@
 #include "engine/next_event_query.h"
 #include "engine/orlavo_engine_api.h"
 #include "platform/clock.h"
+#include "platform/device_db.h"
 #include "platform/no_destructor.h"
 
 namespace orlavo {
 namespace {
 
 struct EngineLibrary {
-    std::optional<EngineIdentity> identity;
+    explicit EngineLibrary(std::optional<EngineIdentity> id) : identity(std::move(id)) {}
+
+    const std::optional<EngineIdentity> identity;
     std::optional<EngineWorker> worker;
+    // The queries read the device clock on the caller's thread, often many times in a row (the
+    // event list sorts by next occurrence), so they share one connection instead of opening the
+    // database for every call.
+    std::mutex clockMutex;
+    std::unique_ptr<ce::DeviceDb> clockDb;
 };
 
-EngineLibrary& engineLibrary() {
-    static ce::NoDestructor<EngineLibrary> instance;
-    return *instance;
+// The state lives on the heap and is only ever freed by the unload code, never by the
+// destruction of static objects: a worker still busy while the process ends keeps using it, even
+// after a late unload took this library's own memory away.
+std::unique_ptr<EngineLibrary>& engineState() {
+    static ce::NoDestructor<std::unique_ptr<EngineLibrary>> state;
+    return *state;
+}
+
+EngineLibrary* engineLibrary() {
+    return engineState().get();
 }
 
 // Set by an exit handler of this library. At process exit the exit handlers run before the
-// libraries' unload code, so the unload code then knows the process is ending and leaves the
-// worker alone; at an explicit unload this library's unload code runs before its exit handlers.
+// libraries' unload code, so the unload code then knows the process is ending; at an explicit
+// unload this library's unload code runs before its exit handlers.
 std::atomic<bool> processExiting{false};
 
 void onProcessExit() {
     processExiting.store(true);
 }
 
-const ce::DeviceRoot* engineDevice() {
-    const auto& identity = engineLibrary().identity;
-    return identity ? &identity->root() : nullptr;
+// The device's local time; host time for a library that lies in no device.
+ce::FileTime deviceNow(EngineLibrary& library) {
+    if (!library.identity) return ce::localNow(nullptr);
+    std::lock_guard lock(library.clockMutex);
+    if (!library.clockDb) library.clockDb = ce::DeviceDb::open(library.identity->root());
+    return library.clockDb ? ce::localNow(*library.clockDb)
+                           : ce::localNow(&library.identity->root());
 }
 
 __attribute__((constructor)) void onLibraryLoad() {
     (void)std::atexit(onProcessExit);
     try {
-        EngineLibrary& library = engineLibrary();
-        library.identity =
-            EngineIdentity::ofLoadedLibrary(reinterpret_cast<const void*>(&onLibraryLoad));
-        if (!library.identity) return;
-        library.worker.emplace(*library.identity);
-        if (!library.worker->start()) library.worker.reset();
+        auto& state = engineState();
+        state = std::make_unique<EngineLibrary>(
+            EngineIdentity::ofLoadedLibrary(reinterpret_cast<const void*>(&onLibraryLoad)));
+        if (!state->identity) return;
+        state->worker.emplace(*state->identity);
+        if (!state->worker->start()) state->worker.reset();
     } catch (const std::bad_alloc&) {
-        // Without a worker CalculateEvents answers 0; the queries still work.
+        // Without a worker CalculateEvents answers 0; without any state the exports answer as
+        // for a library outside a device.
     }
 }
 
 __attribute__((destructor)) void onLibraryUnload() {
-    if (processExiting.load()) return;
-    EngineLibrary& library = engineLibrary();
-    // The quit message queues behind the requests already posted: a runner that unloads right
-    // after CalculateEvents still gets its recalculation.
-    if (library.worker) {
-        (void)library.worker->stop(kWorkerStopTimeoutMs);
-        library.worker.reset();
+    auto& state = engineState();
+    if (!state) return;
+    if (processExiting.load()) {
+        // The process is ending and must not wait for a recalculation. An idle worker is ended
+        // all the same, since that costs nothing; a busy one ends with the process, and its
+        // state stays with it.
+        if (state->worker && !state->worker->stopIfIdle()) return;
+    } else if (state->worker) {
+        // The quit message queues behind the requests already posted: a runner that unloads
+        // right after CalculateEvents still gets its recalculation.
+        (void)state->worker->stop(kWorkerStopTimeoutMs);
     }
-    // The library's memory goes with it; what its state holds on the heap must go now.
-    library.identity.reset();
+    state.reset();
 }
 
 }  // namespace
@@ -80,25 +105,29 @@ using orlavo::engineLibrary;
 extern "C" {
 
 std::int32_t CalculateEvents() {
-    auto& worker = engineLibrary().worker;
-    const bool posted = worker && worker->requestRecalculation();
+    orlavo::EngineLibrary* library = engineLibrary();
+    const bool posted =
+        library != nullptr && library->worker && library->worker->requestRecalculation();
     std::this_thread::yield();
     return posted ? 1 : 0;
 }
 
 std::uint64_t GetNextEventTime(const orlavo::StorageItem* event) {
     if (event == nullptr) return 0;
-    return orlavo::nextEventTime(event, ce::localNow(orlavo::engineDevice()));
+    orlavo::EngineLibrary* library = engineLibrary();
+    const ce::FileTime now =
+        library != nullptr ? orlavo::deviceNow(*library) : ce::localNow(nullptr);
+    return orlavo::nextEventTime(event, now);
 }
 
 std::int32_t GetActiveEvents(std::uint32_t* count, std::uint32_t* nearestCount,
                              EngineItem*** events) {
     if (count == nullptr || nearestCount == nullptr || events == nullptr) return 0;
-    const auto& identity = engineLibrary().identity;
+    orlavo::EngineLibrary* library = engineLibrary();
     // Without an identity there is no store to read: an empty store.
-    if (!identity) return 1;
+    if (library == nullptr || !library->identity) return 1;
     try {
-        auto answer = orlavo::queryActiveEvents(*identity, ce::localNow(&identity->root()));
+        auto answer = orlavo::queryActiveEvents(*library->identity, orlavo::deviceNow(*library));
         if (!answer) return 1;
         const auto size = static_cast<std::uint32_t>(answer->entries.size());
         EngineItem** array = orlavo::releaseActiveEventArray(std::move(answer->entries));

@@ -61,6 +61,12 @@ bool EngineWorker::stop(std::uint32_t timeoutMs) {
     return ended;
 }
 
+bool EngineWorker::stopIfIdle() {
+    if (!thread_.joinable() || !queue_.postQuitIfIdle()) return false;
+    thread_.join();
+    return true;
+}
+
 void EngineWorker::run() {
     while (queue_.take() == RequestQueue::Message::Recalculate) {
         // One recalculation serves every request made so far.

@@ -41,6 +41,10 @@ class EngineWorker {
     // it, and every wait of the loop is bounded, so the join ends.
     bool stop(std::uint32_t timeoutMs);
 
+    // Stops the worker only when it idles, which takes no time; a worker in the middle of a
+    // request is left running. For the end of the process, which must not wait for a request.
+    bool stopIfIdle();
+
   private:
     void run();
 

@@ -28,9 +28,22 @@ void RequestQueue::postQuit() {
     posted_.notify_one();
 }
 
+bool RequestQueue::postQuitIfIdle() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!consumerWaiting_ || !messages_.empty()) return false;
+        open_ = false;
+        messages_.push_back(Message::Quit);
+    }
+    posted_.notify_one();
+    return true;
+}
+
 RequestQueue::Message RequestQueue::take() {
     std::unique_lock lock(mutex_);
+    consumerWaiting_ = true;
     posted_.wait(lock, [this] { return !messages_.empty(); });
+    consumerWaiting_ = false;
     const Message message = messages_.front();
     messages_.pop_front();
     return message;

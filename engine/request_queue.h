@@ -29,6 +29,9 @@ class RequestQueue {
     [[nodiscard]] bool postRequest();
     // Queues the quit message behind every request already queued and refuses further requests.
     void postQuit();
+    // Queues the quit message only when the consumer waits on an empty queue, so that it ends at
+    // once; false (and nothing queued) while it is busy.
+    [[nodiscard]] bool postQuitIfIdle();
 
     // Waits for the next message and takes it.
     Message take();
@@ -40,6 +43,7 @@ class RequestQueue {
     std::condition_variable posted_;
     std::deque<Message> messages_;
     bool open_ = false;
+    bool consumerWaiting_ = false;
 };
 
 }  // namespace orlavo

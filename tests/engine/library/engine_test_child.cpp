@@ -2,8 +2,10 @@
 // stdin, one command a line, answering each on stdout:
 //   calc    -> "calc <result of CalculateEvents>"
 //   unload  -> "unloaded" once the unload (and the worker's last recalculation) is over
+//   keep    -> hands the library to a static handle made before it was loaded, which unloads it
+//              only while the process ends ("kept")
 //   exit    -> ends the process at once, without unloading the library
-//   quit    -> returns from main, which unloads the library
+//   quit    -> returns from main, which unloads the library unless it was kept
 // Arguments: the device root and the library's device path. Answers "ready" or "failed" first.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,10 @@
 #include "platform/text.h"
 
 namespace {
+
+// Constructed before main, so it is destroyed after the exit handlers the library registers
+// when it is loaded.
+std::optional<ce::Library> kept;
 
 void answer(const std::string& line) {
     std::cout << line << std::endl;
@@ -44,6 +50,10 @@ int main(int argc, char** argv) {
             library.reset();
             calculate = nullptr;
             answer("unloaded");
+        } else if (command == "keep") {
+            kept = std::move(library);
+            library.reset();
+            answer("kept");
         } else if (command == "exit") {
             std::exit(0);
         } else if (command == "quit") {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -166,7 +167,8 @@ ce::NotificationHandle EngineDevice::probeHandle() const {
     return *handle;
 }
 
-EngineChild::EngineChild(const EngineDevice& device, const std::u16string& libraryPath) {
+EngineChild::EngineChild(const EngineDevice& device, const std::u16string& libraryPath,
+                         const std::vector<std::string>& environment) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -178,11 +180,24 @@ EngineChild::EngineChild(const EngineDevice& device, const std::u16string& libra
     const std::string library = ce::toUtf8(libraryPath);
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(root.c_str()),
                             const_cast<char*>(library.c_str()), nullptr};
+    // The given entries replace the test's own of the same name.
+    const auto overridden = [&](std::string_view entry) {
+        return std::any_of(environment.begin(), environment.end(), [&](const std::string& own) {
+            const auto name = own.substr(0, own.find('=') + 1);
+            return entry.substr(0, name.size()) == name;
+        });
+    };
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!overridden(*entry)) envp.push_back(*entry);
+    }
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

@@ -89,7 +89,9 @@ class EngineDevice {
 // One running engine_test_child on the device; killed and reaped when destroyed.
 class EngineChild {
   public:
-    EngineChild(const EngineDevice& device, const std::u16string& libraryPath);
+    // `environment` adds "NAME=value" entries to the test's own environment.
+    EngineChild(const EngineDevice& device, const std::u16string& libraryPath,
+                const std::vector<std::string>& environment = {});
     ~EngineChild();
     EngineChild(const EngineChild&) = delete;
     EngineChild& operator=(const EngineChild&) = delete;

@@ -113,6 +113,29 @@ TEST_F(WorkerTest, ProcessExitWithoutUnloadNeitherWaitsNorCrashes) {
     EXPECT_EQ(child.waitExit(20s), 0);
 }
 
+// A library that is unloaded only while the process ends (a handle of static duration) does not
+// hold the end up either, whether its worker idles or waits for a recalculation.
+TEST_F(WorkerTest, AnUnloadDuringProcessExitNeitherWaitsNorCrashes) {
+    for (const bool busy : {false, true}) {
+        std::optional<ce::MutexLock> running;
+        if (busy) running = hold(device.calculationMutexName());
+        // A busy worker keeps what it holds to the end, beyond the unloaded library's reach: in
+        // a sanitizer build that is a leak by design, not one to report.
+        EngineChild child(device, device.libraryPath(),
+                          busy ? std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"}
+                               : std::vector<std::string>{});
+        if (busy) {
+            child.send("calc");
+            EXPECT_EQ(child.readLine(), "calc 1");
+            std::this_thread::sleep_for(200ms);
+        }
+        child.send("keep");
+        EXPECT_EQ(child.readLine(), "kept");
+        child.send("quit");
+        EXPECT_EQ(child.waitExit(20s), 0) << (busy ? "busy" : "idle");
+    }
+}
+
 // Without any request the worker idles; an unload then is immediate and a later load starts a
 // fresh worker.
 TEST_F(WorkerTest, ReloadingStartsAFreshWorker) {
