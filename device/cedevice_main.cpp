@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "device/cedevice_commands.h"
+#include "device/installer_commands.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr AddCommand kCommands[] = {
     addLogCommand,
     addRegCommand,
     addSetClockCommand,
+    addInstallCommand,
+    addUninstallCommand,
 };
 
 }  // namespace

@@ -1,0 +1,17 @@
+// OrlavoCustomTool.exe: run by the setup library with the action in its command line.
+#include "install/customtool/custom_tool.h"
+#include "platform/module_path.h"
+#include "platform/process.h"
+
+int main(int argc, char** argv) {
+    using namespace orlavo::customtool;
+    const ToolAction action = parseToolAction(ce::commandLine(argc, argv));
+    if (action == ToolAction::Install) {
+        const ce::DeviceRoot* device = ce::currentDevice();
+        const auto self = ce::modulePath();
+        const auto runner = self ? runnerBeside(*self) : std::nullopt;
+        // Not waited for; a runner that cannot be started changes nothing about the answer.
+        if (device != nullptr && runner) (void)ce::shellOpen(*device, *runner, u"");
+    }
+    return exitCodeOf(action);
+}

@@ -1,0 +1,24 @@
+#include "install/setup/startup_shortcut.h"
+
+#include "core/file_replace.h"
+#include "core/text_format.h"
+#include "platform/device_path.h"
+#include "platform/text.h"
+
+namespace orlavo::setup {
+
+std::string shortcutText(std::u16string_view target) {
+    const std::u16string quoted = u"\"" + std::u16string(target) + u"\"";
+    // The device's ANSI code page is UTF-8, as the host's, so every path keeps its characters.
+    return ce::toUtf8(formatText(u"%d#%s", {quoted.size(), quoted}));
+}
+
+bool writeShortcut(const ce::DeviceRoot& root, std::u16string_view shortcut,
+                   std::u16string_view target) {
+    const auto host = ce::toHostPath(root, shortcut);
+    if (!host) return false;
+    const std::string text = shortcutText(target);
+    return replaceFile(*host, [&](ByteWriter& out) { return out.write(text.data(), text.size()); });
+}
+
+}  // namespace orlavo::setup
