@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device_log.h"
 #include "platform/device_path.h"
 #include "platform/text.h"
 
@@ -136,6 +137,10 @@ std::optional<Process> launchProcess(const DeviceRoot& root, std::u16string_view
     }
     // The child stays unreaped until we wait, so its pid cannot be reused under the pidfd.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    // Every start shows in the device log; a log that cannot be written does not stop the program.
+    (void)appendLog(root, "program",
+                    {{"path", toUtf8(programPath(program).value_or(std::u16string(program)))},
+                     {"arguments", line}});
     return Process(pid, pidfd);
 }
 

@@ -1,0 +1,62 @@
+#include "runner/early_fire.h"
+
+#include <cstdint>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace orlavo::runner {
+
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = static_cast<std::int64_t>(ce::kTicksPerSecond);
+constexpr std::int64_t kStaleAfter = 60 * kTicksPerSecond;
+constexpr std::int64_t kWaitBelowSeconds = 30;
+constexpr std::chrono::milliseconds kWaitStep{1000};
+
+// The local time at the precision of the platform's calendar time (milliseconds), as the check
+// compares it.
+std::int64_t nowTicks(const EarlyFireClock& clock) {
+    const ce::FileTime now = clock.now();
+    return static_cast<std::int64_t>(now - now % 10'000);
+}
+
+// Whole seconds from now to the event time, truncated toward zero.
+std::int64_t secondsUntil(std::int64_t eventTicks, std::int64_t now) {
+    return (eventTicks - now) / kTicksPerSecond;
+}
+
+}  // namespace
+
+EarlyFireClock deviceClock(const ce::DeviceRoot& device) {
+    return EarlyFireClock{
+        [device] { return ce::localNow(&device); },
+        [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+    };
+}
+
+bool checkEarlyFire(const ce::SystemTime& eventTime, const EarlyFireClock& clock) {
+    // A time that is no calendar date (the time 0 of a missing "/T=") counts as the file time 0,
+    // which is always stale.
+    const std::int64_t event =
+        static_cast<std::int64_t>(ce::systemTimeToFileTime(eventTime).value_or(0));
+
+    std::int64_t now = nowTicks(clock);
+    if (event < now - kStaleAfter) return false;
+
+    now = nowTicks(clock);
+    if (now >= event) return true;
+    std::int64_t delta = secondsUntil(event, now);
+    if (delta >= kWaitBelowSeconds) return true;
+
+    for (;;) {
+        if (now >= event) break;
+        clock.sleep(kWaitStep);
+        now = nowTicks(clock);
+        delta = secondsUntil(event, now);
+        if (delta > kWaitBelowSeconds) break;  // the clock was set back meanwhile
+    }
+    return true;
+}
+
+}  // namespace orlavo::runner

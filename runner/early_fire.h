@@ -1,0 +1,27 @@
+// The early-fire check: the device may start the runner a little before the armed time, or long
+// after it once the clock was changed. An event time more than 60 s in the past is a stale start
+// (perform nothing); one less than 30 s ahead is waited out in one-second steps; one further ahead
+// is performed at once.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "platform/device_root.h"
+#include "platform/time.h"
+
+namespace orlavo::runner {
+
+struct EarlyFireClock {
+    std::function<ce::FileTime()> now;  // the device's local time
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+// The device's clock and a real sleep.
+EarlyFireClock deviceClock(const ce::DeviceRoot& device);
+
+// True to perform the due events (after waiting when the start came early), false for a stale
+// start. eventTime is the time from the command line as the runner holds it.
+bool checkEarlyFire(const ce::SystemTime& eventTime, const EarlyFireClock& clock);
+
+}  // namespace orlavo::runner

@@ -1,0 +1,27 @@
+#include "runner/engine_binding.h"
+
+namespace orlavo::runner {
+
+void EngineBinding::load(const ce::DeviceRoot& device, std::u16string_view enginePath) {
+    free();
+    library_ = ce::Library::load(device, enginePath);
+    if (library_) calculate_ = library_->function<CalculateEventsFunction>(kCalculateEventsExport);
+}
+
+bool EngineBinding::calculateEvents() const {
+    if (calculate_ == nullptr) return false;
+    return calculate_() != 0;
+}
+
+void EngineBinding::free() {
+    calculate_ = nullptr;
+    library_.reset();
+}
+
+void rearmOnce(const ce::DeviceRoot& device, std::u16string_view enginePath) {
+    EngineBinding engine;
+    engine.load(device, enginePath);
+    (void)engine.calculateEvents();
+}
+
+}  // namespace orlavo::runner

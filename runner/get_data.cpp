@@ -1,0 +1,64 @@
+#include "runner/get_data.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "core/command_line.h"
+#include "core/decimal_number.h"
+#include "platform/device_files.h"
+#include "runner/test_run_file.h"
+
+namespace orlavo::runner {
+
+namespace {
+
+// The value of a key, empty when the key is missing (callers clear their buffers first).
+std::u16string lookUp(std::u16string_view commandLine, std::u16string_view key) {
+    auto found = findCommandLineValue(commandLine, key, kCommandLineValueCapacity);
+    return found ? std::move(found->value) : std::u16string();
+}
+
+bool getTestRunData(RunnerState& state, std::u16string_view commandLine,
+                    std::vector<ORVItem>& due) {
+    const std::u16string path = lookUp(commandLine, u"/F=");
+    if (!isEditorTestRunFile(path, state.moduleFolder)) return false;
+    auto file = readTestRunFile(state.device, path);
+    if (!file) return false;
+    state.eventTime = file->eventTime;
+    for (ORVItem& event : file->events) due.push_back(std::move(event));
+    // Deleted whether or not it held a record: the editor leaves it to the runner.
+    (void)ce::deleteFile(state.device, path);
+    return !due.empty();
+}
+
+bool getScheduledData(RunnerState& state, std::u16string_view commandLine, const LockedStore* store,
+                      std::vector<ORVItem>& due) {
+    const std::vector<std::uint32_t> ids = parseIdentifierList(lookUp(commandLine, u"/ID="));
+    const std::int64_t time = parseDecimalInt64(lookUp(commandLine, u"/T="));
+    // The platform converts no file time with the top bit set; the event time then stays 0.
+    state.eventTime =
+        time >= 0 ? ce::fileTimeToSystemTime(static_cast<ce::FileTime>(time)) : ce::SystemTime{};
+
+    if (store == nullptr) return false;
+    ORVList stored;
+    (void)store->lockedLoad(stored);  // whatever was read counts, as for a damaged record
+    for (const ORVItem& event : stored) {
+        if (std::find(ids.begin(), ids.end(), event.uid) == ids.end()) continue;
+        ORVItem copy = event;
+        copy.firedTime = state.eventTime;
+        due.push_back(std::move(copy));
+    }
+    return !due.empty();
+}
+
+}  // namespace
+
+bool getData(RunnerState& state, std::u16string_view commandLine, const LockedStore* store,
+             std::vector<ORVItem>& due) {
+    state.testRun = !lookUp(commandLine, u"/TEST=").empty();
+    if (state.testRun) return getTestRunData(state, commandLine, due);
+    return getScheduledData(state, commandLine, store, due);
+}
+
+}  // namespace orlavo::runner

@@ -1,0 +1,200 @@
+#include "runner/main_pass.h"
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/locked_store.h"
+#include "core/module_folder.h"
+#include "core/settings.h"
+#include "engine/orlavo_engine_api.h"
+#include "platform/device_path.h"
+#include "platform/locale.h"
+#include "platform/registry.h"
+#include "runner/action_queues.h"
+#include "runner/engine_binding.h"
+#include "runner/get_data.h"
+#include "runner/sim_settings.h"
+#include "runner/write_back.h"
+
+namespace orlavo::runner {
+
+namespace {
+
+constexpr std::u16string_view kTimeChangeCommandLine = u"TIMECHANGE";
+
+std::uint32_t readDword(const ce::DeviceRoot& device, std::u16string_view setting) {
+    auto registry = ce::Registry::open(device);
+    return registry ? getRegistryDword(*registry, setting).value_or(0) : 0;
+}
+
+// Clock change, boot or custom tool: re-arm, and finish an automatic restart.
+void rearmPass(RunnerState& state, ActionHandlers& actions) {
+    rearmOnce(state.device, state.enginePath);
+    if (!state.phonePresent || readDword(state.device, kSimUnlockSetting) == 0) return;
+    if (readDword(state.device, kAutoRestartSetting) != 0) {
+        actions.readSimSettings(state);
+        actions.switchFlightMode(state, false);
+    }
+    if (auto registry = ce::Registry::open(state.device)) (void)writeAutoRestart(*registry, 0);
+}
+
+void readSmsMethod(RunnerState& state) {
+    SmsSettings sms;
+    if (auto registry = ce::Registry::open(state.device)) readSmsSettings(*registry, sms);
+    state.smsMethod = sms.method;
+}
+
+// Moves the due events into their queues; dismisses the skipped ones. True when one was dismissed.
+bool dispatch(RunnerState& state, std::vector<ORVItem>& due, ActionHandlers& actions,
+              const RunStateWriteBack& writeBack, ActionQueues& queues) {
+    bool dismissed = false;
+    for (ORVItem& event : due) {
+        if (event.skipNext != 0) {
+            dismissed = true;
+            (void)writeBack.dismissSkipNext(event);
+            continue;
+        }
+        const auto queue = queueFor(event.actionType);
+        if (!queue) continue;  // ignored: no action, no write-back
+        if (*queue == ActionQueue::kSendSms && !state.smsMethod) readSmsMethod(state);
+        if (*queue == ActionQueue::kFlightMode && !state.sim.loaded) actions.readSimSettings(state);
+        queues.push(*queue, std::move(event));
+    }
+    due.clear();
+    return dismissed;
+}
+
+// Performs one event of a queue other than SMS and restart; a parameter outside the listed ones
+// performs nothing.
+void perform(ActionQueue queue, RunnerState& state, const ORVItem& event, ActionHandlers& actions) {
+    const std::uint16_t param = event.actionParam;
+    switch (queue) {
+        case ActionQueue::kRunProgram:
+            actions.runProgram(state, event);
+            break;
+        case ActionQueue::kSwitchVolume:
+            actions.switchVolume(state, event.volumeMode,
+                                 static_cast<std::uint8_t>(event.volumeLevels & 0xFF),
+                                 static_cast<std::uint8_t>(event.volumeLevels >> 8));
+            break;
+        case ActionQueue::kFlightMode:
+            if (param <= 1) actions.switchFlightMode(state, param == 0);
+            break;
+        case ActionQueue::kCallForward:
+            if (param == 0) actions.setCallForwarding(state, nullptr, event.cfReason, 0);
+            if (param == 1) {
+                actions.setCallForwarding(state, event.phone ? &*event.phone : nullptr,
+                                          event.cfReason, event.cfNoReplyDelay);
+            }
+            break;
+        case ActionQueue::kSwitchBluetooth:
+            if (param <= 2) actions.switchBluetooth(state, param);
+            break;
+        case ActionQueue::kSwitchWifi:
+            if (param <= 1) actions.switchWifi(state, param == 1);
+            break;
+        case ActionQueue::kGprsOff:
+            actions.detachGprs(state);
+            break;
+        case ActionQueue::kSendSms:
+        case ActionQueue::kRestart:
+            break;  // performed by execute()
+    }
+}
+
+void execute(RunnerState& state, ActionQueues& queues, ActionHandlers& actions,
+             const RunStateWriteBack& writeBack, EngineBinding& engine) {
+    for (std::size_t index = 0; index < kActionQueueCount; ++index) {
+        const auto queue = static_cast<ActionQueue>(index);
+        std::vector<ORVItem>& events = queues.at(queue);
+        if (events.empty()) continue;
+        const QueueRule rule = ruleOf(queue);
+
+        if (queue == ActionQueue::kRestart) {
+            actions.prepareRestart(state);
+            actions.playNotificationSound(state);
+            engine.free();
+            actions.reboot(state);
+            continue;
+        }
+
+        bool viaMessagingStore = false;
+        for (const ORVItem& event : events) {
+            if (queue == ActionQueue::kSendSms) {
+                viaMessagingStore =
+                    actions.sendSms(state, event,
+                                    state.smsMethod.value_or(kSmsMethodStoreUnicode)) ||
+                    viaMessagingStore;
+            } else {
+                perform(queue, state, event, actions);
+            }
+            if (rule.writeBack) (void)writeBack.writeRecalcNotify(event);
+            if (rule.firstOnly) break;
+        }
+        if (viaMessagingStore) actions.startMailSync(state);
+    }
+}
+
+}  // namespace
+
+RunnerState makeRunnerState(const ce::DeviceRoot& device, std::u16string_view modulePath) {
+    RunnerState state;
+    state.device = device;
+    state.moduleFolder = moduleFolderOf(modulePath).value_or(std::u16string());
+    state.enginePath = ce::joinPath(state.moduleFolder, kEngineLibraryName);
+    if (auto registry = ce::Registry::open(device))
+        state.phonePresent = ce::phonePresent(*registry);
+    return state;
+}
+
+void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers& actions,
+             const PassOptions& options) {
+    const std::u16string_view line = commandLine.substr(0, kCommandLineLimit);
+    if (line.empty() || line == kTimeChangeCommandLine) {
+        rearmPass(state, actions);
+        wipeSimPin(state);
+        return;
+    }
+
+    std::optional<LockedStore> store;
+    if (auto identity =
+            StoreIdentity::at(state.device, ce::joinPath(state.moduleFolder, kStoreFileName))) {
+        store.emplace(std::move(*identity), options.lockTimeoutMs);
+    }
+    const LockedStore* storePtr = store ? &*store : nullptr;
+
+    std::vector<ORVItem> due;
+    if (!getData(state, line, storePtr, due)) {
+        if (!state.testRun) rearmOnce(state.device, state.enginePath);
+        return;
+    }
+
+    EngineBinding engine;
+    if (!state.testRun) {
+        engine.load(state.device, state.enginePath);
+        const EarlyFireClock clock = options.clock.now ? options.clock : deviceClock(state.device);
+        if (!checkEarlyFire(state.eventTime, clock)) {
+            (void)engine.calculateEvents();
+            return;
+        }
+        // Re-armed for the following occurrence before any action, so that a restart or a
+        // failing action cannot lose it.
+        (void)engine.calculateEvents();
+    }
+
+    const RunStateWriteBack writeBack(storePtr, state.moduleFolder, state.testRun,
+                                      options.answerTimeoutMs);
+    ActionQueues queues;
+    const bool dismissed = dispatch(state, due, actions, writeBack, queues);
+    if (dismissed && !state.testRun) (void)engine.calculateEvents();
+
+    execute(state, queues, actions, writeBack, engine);
+    if (queues.empty(ActionQueue::kRestart)) actions.playNotificationSound(state);
+
+    engine.free();
+    std::this_thread::yield();
+    wipeSimPin(state);
+}
+
+}  // namespace orlavo::runner

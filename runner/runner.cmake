@@ -1,0 +1,28 @@
+# The runner OrlavoUtil.exe: the main pass, due-event selection, program launch, restart, SIM
+# settings and the run-state write-back. The phone actions come from orlavo_runner_actions.
+add_library(orlavo_runner STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/action_queues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/early_fire.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/get_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_pass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/restart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_run_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/write_back.cpp)
+target_include_directories(orlavo_runner PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(orlavo_runner
+  PUBLIC orlavo_locked_store orlavo_settings orlavo_services orlavo_store orlavo_notifications
+         orlavo_registry orlavo_ipc orlavo_device_fs orlavo_platform_base)
+if(TARGET orlavo_runner_actions)
+  target_link_libraries(orlavo_runner PUBLIC orlavo_runner_actions)
+else()
+  # Until the phone actions exist: stand-ins that do nothing.
+  target_sources(orlavo_runner PRIVATE ${CMAKE_CURRENT_LIST_DIR}/phone_actions_stub.cpp)
+endif()
+
+add_executable(orlavo_util ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(orlavo_util PRIVATE orlavo_runner)
+set_target_properties(orlavo_util PROPERTIES OUTPUT_NAME "OrlavoUtil" SUFFIX ".exe")

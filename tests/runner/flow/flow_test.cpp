@@ -1,0 +1,183 @@
+// OrlavoUtil.exe on a test device, started with the command lines the device and the editor use:
+// what it re-arms (the stand-in engine logs "calculate"), what it starts ("program <arguments>" of
+// the probe) and what it leaves in the store, the test-run file and the registry.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "fake_service.h"
+#include "platform/text.h"
+#include "runner_device.h"
+
+namespace orlavo::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class FlowTest : public ::testing::Test {
+  protected:
+    // Runs a scheduled start for the identifiers at the device's current time.
+    void runScheduled(std::string_view ids) { runAt(device.now(), ids); }
+    void runAt(ce::FileTime eventTime, std::string_view ids) {
+        EXPECT_EQ(device.runRunner(scheduledCommandLine(eventTime, ids)), 0);
+    }
+    void runTestRun(std::u16string_view file) {
+        EXPECT_EQ(device.runRunner(u"/F=\"" + std::u16string(file) + u"\" /TEST=\"1\" "), 0);
+    }
+
+    RunnerDevice device;
+};
+
+class ReArmOnlyTest : public FlowTest, public ::testing::WithParamInterface<std::u16string_view> {};
+
+TEST_P(ReArmOnlyTest, ReArmsAndPerformsNothing) {
+    device.saveStore({programEvent(1)});
+    EXPECT_EQ(device.runRunner(GetParam()), 0);
+    EXPECT_THAT(device.trail(), ElementsAre("calculate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ReArmOnlyTest,
+                         ::testing::Values(u"", u"TIMECHANGE", u"/X=\"1\"", u"/T=\"5\"",
+                                           u"/ID=\"1\""),
+                         [](const auto& info) { return "Line" + std::to_string(info.index); });
+
+TEST_F(FlowTest, ReArmFinishesAnAutomaticRestartOnlyWithSimUnlock) {
+    device.setDword(kAutoRestartSetting, 1);
+    EXPECT_EQ(device.runRunner(u"TIMECHANGE"), 0);
+    EXPECT_EQ(device.dword(kAutoRestartSetting), 1u);  // "SIM Unlock" absent: left alone
+
+    device.setDword(kSimUnlockSetting, 1);
+    EXPECT_EQ(device.runRunner(u""), 0);
+    EXPECT_EQ(device.dword(kAutoRestartSetting), 0u);
+}
+
+TEST_F(FlowTest, DueEventsRunInStorageOrderAfterTheReArm) {
+    device.saveStore({programEvent(1, u"first"), programEvent(2, u"second"), programEvent(3)});
+    runScheduled("2,1");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program first", "program second"));
+}
+
+TEST_F(FlowTest, RepeatedIdentifierPerformsTheEventOnce) {
+    device.saveStore({programEvent(1, u"once")});
+    runScheduled("1,1");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program once"));
+}
+
+TEST_F(FlowTest, IdentifierNoLongerStoredOnlyReArms) {
+    device.saveStore({programEvent(1)});
+    runScheduled("7");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate"));
+}
+
+TEST_F(FlowTest, OnlyTheFirst32IdentifiersCount) {
+    device.saveStore({programEvent(1, u"due")});
+    std::string ids;
+    for (int id = 100; id < 131; ++id) ids += std::to_string(id) + ",";
+    runScheduled(ids + "1");  // the 32nd
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program due"));
+
+    runScheduled("99," + ids + "1");  // the 33rd
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program due", "calculate"));
+}
+
+TEST_F(FlowTest, SkippedEventIsDismissedAndReArmedOnceMore) {
+    ORVItem skipped = programEvent(1, u"skipped");
+    skipped.skipNext = 1;
+    skipped.snoozeTime = *ce::makeFileTime(2030, 1, 1, 12, 5);
+    skipped.snoozeCount = 2;
+    device.saveStore({skipped, programEvent(2, u"due")});
+    runScheduled("1,2");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "calculate", "program due"));
+    const ORVItem cleared = device.loadStore().front();
+    EXPECT_EQ(cleared.skipNext, 0);
+    EXPECT_EQ(cleared.snoozeTime, 0u);
+    EXPECT_EQ(cleared.snoozeCount, 0u);
+}
+
+TEST_F(FlowTest, TwoRestartsRebootOnce) {
+    FakeService service(device.root());
+    ASSERT_TRUE(service.listening());
+    device.saveStore({actionEvent(1, RESTART), actionEvent(2, RESTART), programEvent(3, u"p")});
+    runScheduled("1,2,3");
+    EXPECT_EQ(service.requests("reboot"), 1);
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program p", "reboot"));
+}
+
+TEST_F(FlowTest, EventTime59SecondsAgoIsPerformedAnd61SecondsAgoIsStale) {
+    device.saveStore({programEvent(1, u"late")});
+    runAt(device.now() - 59 * ce::kTicksPerSecond, "1");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program late"));
+
+    runAt(device.now() - 61 * ce::kTicksPerSecond, "1");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program late", "calculate"));
+}
+
+TEST_F(FlowTest, EarlyStartWaitsForTheEventTimeInOneSecondSteps) {
+    const ce::FileTime start = *ce::makeFileTime(2031, 3, 14, 9, 30);
+    device.setClock(start);
+    device.saveStore({programEvent(1, u"early")});
+    const ce::FileTime eventTime = start + 3 * ce::kTicksPerSecond;
+    runAt(eventTime, "1");
+
+    const auto log = device.log();
+    const auto started = std::find_if(log.begin(), log.end(), [](const ce::LogEntry& entry) {
+        return entry.fields.value("arguments", "") == "early";
+    });
+    ASSERT_NE(started, log.end());
+    EXPECT_GE(started->time, eventTime);
+}
+
+TEST_F(FlowTest, StartThirtySecondsEarlyOrMoreIsPerformedAtOnce) {
+    const ce::FileTime start = *ce::makeFileTime(2031, 3, 14, 9, 30);
+    device.setClock(start);
+    device.saveStore({programEvent(1, u"early")});
+    const ce::FileTime eventTime = start + 40 * ce::kTicksPerSecond;
+    runAt(eventTime, "1");
+
+    const auto log = device.log();
+    const auto started = std::find_if(log.begin(), log.end(), [](const ce::LogEntry& entry) {
+        return entry.fields.value("arguments", "") == "early";
+    });
+    ASSERT_NE(started, log.end());
+    EXPECT_LT(started->time, eventTime - 20 * ce::kTicksPerSecond);
+}
+
+TEST_F(FlowTest, TestRunPerformsTheFileWithoutEngineOrStoreAndDeletesIt) {
+    FakeService service(device.root());
+    ASSERT_TRUE(service.listening());
+    ORVItem stored = programEvent(1, u"stored");
+    stored.skipNext = 0;
+    device.saveStore({stored});
+    const std::string storeBefore = device.storeBytes();
+
+    const std::u16string file = u"\\Program Files\\Orlavo\\orvA1B2.tmp";
+    device.writeTestRunFile(file, {programEvent(1, u"tested"), actionEvent(2, RESTART)});
+    runTestRun(file);
+
+    EXPECT_THAT(device.trail(), ElementsAre("program tested", "reboot"));
+    EXPECT_EQ(device.storeBytes(), storeBefore);
+    EXPECT_FALSE(device.exists(file));
+    EXPECT_FALSE(device.exists(kSyncPath));
+}
+
+TEST_F(FlowTest, TestRunFileWithoutRecordIsDeletedAndPerformsNothing) {
+    const std::u16string file = u"\\Program Files\\Orlavo\\orv0001.tmp";
+    device.writeTestRunFile(file, {});
+    runTestRun(file);
+    EXPECT_THAT(device.trail(), IsEmpty());
+    EXPECT_FALSE(device.exists(file));
+}
+
+TEST_F(FlowTest, TestRunReadsAndDeletesNoOtherFile) {
+    for (const std::u16string_view file :
+         {u"\\My Documents\\orv0001.tmp", u"\\Program Files\\Orlavo\\notes.tmp"}) {
+        device.writeTestRunFile(file, {programEvent(1, u"foreign")});
+        runTestRun(file);
+        EXPECT_TRUE(device.exists(file)) << ce::toUtf8(file);
+    }
+    EXPECT_THAT(device.trail(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace orlavo::test

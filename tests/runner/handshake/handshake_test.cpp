@@ -1,0 +1,139 @@
+// The runner's write-back meeting an editor across processes: OrlavoUtil.exe (or the write-back
+// alone with a shortened answer time-out) against an editor stand-in running the change listener.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "child_process.h"
+#include "runner_device.h"
+
+namespace orlavo::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+ORVItem skippedProgram(std::uint32_t uid) {
+    ORVItem event = programEvent(uid, u"skipped");
+    event.skipNext = 1;
+    event.snoozeCount = 3;
+    return event;
+}
+
+class HandshakeTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<ChildProcess> startEditor() {
+        auto editor = std::make_unique<ChildProcess>(
+            std::vector<std::string>{EDITOR_STANDIN, device.path().string()});
+        EXPECT_TRUE(editor->waitForLine("ready"));
+        return editor;
+    }
+
+    std::optional<std::uint32_t> syncUid() const {
+        std::ifstream in(device.host(kSyncPath), std::ios::binary);
+        unsigned char bytes[4];
+        if (!in.read(reinterpret_cast<char*>(bytes), 4)) return std::nullopt;
+        return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                          bytes[3] << 24);
+    }
+
+    // The editor's list as "list uid:skipNext:snoozeCount ...", read after every line it wrote
+    // before; the notices among those are counted.
+    std::string editorList(ChildProcess& editor, int* notices = nullptr) {
+        EXPECT_TRUE(editor.writeLine("list"));
+        for (;;) {
+            const auto line = editor.readLine();
+            if (!line) return {};
+            if (line->rfind("list", 0) == 0) return *line;
+            if (*line == "notice" && notices) ++*notices;
+        }
+    }
+
+    ChildProcess startWriteBack(std::uint32_t uid, std::chrono::milliseconds answerTimeout) {
+        return ChildProcess({WRITE_BACK_CHILD, device.path().string(), std::to_string(uid),
+                             std::to_string(answerTimeout.count()), "dismiss"});
+    }
+
+    RunnerDevice device;
+};
+
+TEST_F(HandshakeTest, WithoutEditorTheStoreIsWrittenAndNothingWaits) {
+    device.saveStore({skippedProgram(1)});
+    const auto begin = Clock::now();
+    EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "1")), 0);
+    EXPECT_LT(Clock::now() - begin, 60s);  // far below the 180 s an unanswered handshake takes
+    EXPECT_EQ(device.loadStore().front().skipNext, 0);
+    EXPECT_FALSE(device.exists(kSyncPath));
+}
+
+TEST_F(HandshakeTest, RunningEditorGetsEveryChangeAndAnswersAtOnce) {
+    device.saveStore({skippedProgram(1), programEvent(2, u"due")});
+    auto editor = startEditor();
+    const auto begin = Clock::now();
+    EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "1,2")), 0);
+    EXPECT_LT(Clock::now() - begin, 60s);
+
+    EXPECT_EQ(syncUid(), 2u);  // the last write-back's event
+    int notices = 0;
+    EXPECT_EQ(editorList(*editor, &notices), "list 1:0:0 2:0:0");
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_F(HandshakeTest, BusyEditorStillAnswersAndTakesTheChangeWhenFree) {
+    device.saveStore({skippedProgram(1)});
+    auto editor = startEditor();
+    ASSERT_TRUE(editor->writeLine("busy"));
+    ASSERT_TRUE(editor->waitForLine("busy"));
+
+    // The runner is answered while the editor's main thread still holds its list.
+    EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "1"), 60s), 0);
+    ASSERT_TRUE(editor->writeLine("free"));
+    ASSERT_TRUE(editor->waitForLine("free"));
+    EXPECT_EQ(editorList(*editor), "list 1:0:0");
+}
+
+TEST_F(HandshakeTest, HungEditorCostsTheRunnerItsAnswerTimeOut) {
+    device.saveStore({skippedProgram(1)});
+    auto editor = startEditor();
+    editor->signal(SIGSTOP);
+
+    const auto begin = Clock::now();
+    ChildProcess runner = startWriteBack(1, 2000ms);
+    EXPECT_EQ(runner.readLine(), "result 1");
+    EXPECT_GE(Clock::now() - begin, 2000ms);
+    EXPECT_EQ(device.loadStore().front().skipNext, 0);
+    editor->signal(SIGCONT);
+}
+
+TEST_F(HandshakeTest, EditorKilledMidHandshakeDoesNotHoldTheRunnerPastItsTimeOut) {
+    device.saveStore({skippedProgram(1)});
+    auto editor = startEditor();
+    editor->signal(SIGSTOP);
+
+    const auto begin = Clock::now();
+    ChildProcess runner = startWriteBack(1, 5000ms);
+    while (!device.exists(kSyncPath) && Clock::now() - begin < 30s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(device.exists(kSyncPath));  // the runner has signalled and waits
+    editor->signal(SIGKILL);
+    EXPECT_EQ(runner.readLine(60s), "result 1");
+    EXPECT_EQ(runner.waitExit(), 0);
+}
+
+TEST_F(HandshakeTest, TestRunNeverSignalsTheEditor) {
+    auto editor = startEditor();
+    const std::u16string file = u"\\Program Files\\Orlavo\\orv0002.tmp";
+    device.writeTestRunFile(file, {skippedProgram(1), programEvent(2, u"tested")});
+    EXPECT_EQ(device.runRunner(u"/F=\"" + file + u"\" /TEST=\"1\" "), 0);
+    int notices = 0;
+    (void)editorList(*editor, &notices);
+    EXPECT_EQ(notices, 0);
+    EXPECT_FALSE(device.exists(kSyncPath));
+}
+
+}  // namespace
+}  // namespace orlavo::test

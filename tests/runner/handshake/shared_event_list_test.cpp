@@ -1,0 +1,74 @@
+// The editor's shared list: a run state delivered while the main thread holds the list waits and
+// is copied in when the list is taken next, or by a save that waited for the file mutex.
+#include "core/shared_event_list.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "runner_device.h"
+
+namespace orlavo::test {
+namespace {
+
+RunState clearedState(std::uint32_t uid) {
+    return RunState{uid, 0, 0, 0, 0};
+}
+
+class SharedEventListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ORVItem event = programEvent(1);
+        event.skipNext = 1;
+        event.snoozeCount = 4;
+        device.saveStore({event});
+        auto access = list.access();
+        access->setPath(device.host(kStorePath));
+        ASSERT_TRUE(access->load());
+    }
+
+    LockedStore store() const { return LockedStore(*StoreIdentity::at(device.root(), kStorePath)); }
+
+    RunnerDevice device;
+    SharedEventList list;
+};
+
+TEST_F(SharedEventListTest, DeliveryToAFreeListIsCopiedAtOnce) {
+    list.deliver(clearedState(1));
+    EXPECT_EQ(list.pendingCount(), 0u);
+    EXPECT_EQ(list.access()->find(1)->skipNext, 0);
+}
+
+TEST_F(SharedEventListTest, DeliveryWhileTheListIsHeldWaitsForTheNextAccess) {
+    {
+        auto held = list.access();
+        std::thread listener([&] { list.deliver(clearedState(1)); });
+        listener.join();  // returns although the list is held
+        EXPECT_EQ(held->find(1)->skipNext, 1);
+        EXPECT_EQ(list.pendingCount(), 1u);
+    }
+    EXPECT_EQ(list.access()->find(1)->snoozeCount, 0u);
+}
+
+TEST_F(SharedEventListTest, LockedSaveWritesTheRunStateThatArrivedMeanwhile) {
+    auto held = list.access();
+    std::thread listener([&] { list.deliver(clearedState(1)); });
+    listener.join();
+    ASSERT_TRUE(SharedEventList::lockedSave(store(), held));
+    const ORVItem saved = device.loadStore().front();
+    EXPECT_EQ(saved.skipNext, 0);
+    EXPECT_EQ(saved.snoozeCount, 0u);
+}
+
+TEST(StoredRunState, ReadsTheBlockOfOneEvent) {
+    RunnerDevice device;
+    ORVItem event = programEvent(5);
+    event.snoozeSpare = 9;
+    device.saveStore({programEvent(4), event});
+    const auto identity = *StoreIdentity::at(device.root(), kStorePath);
+    EXPECT_EQ(readStoredRunState(identity, 5), (RunState{5, 0, 0, 9, 0}));
+    EXPECT_EQ(readStoredRunState(identity, 6), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orlavo::test

@@ -1,0 +1,81 @@
+// The early-fire check against a clock that only moves when the check sleeps.
+#include "runner/early_fire.h"
+
+#include <gtest/gtest.h>
+
+namespace orlavo::runner {
+namespace {
+
+constexpr ce::FileTime kTicksPerMs = 10'000;
+
+struct FakeClock {
+    ce::FileTime now = 0;
+    int sleeps = 0;
+    // Moves the clock by this much at the given sleep (the user sets the clock meanwhile).
+    int jumpAtSleep = 0;
+    std::int64_t jumpMs = 0;
+
+    EarlyFireClock clock() {
+        return EarlyFireClock{[this] { return now; },
+                              [this](std::chrono::milliseconds pause) {
+                                  ++sleeps;
+                                  now += static_cast<ce::FileTime>(pause.count()) * kTicksPerMs;
+                                  if (sleeps == jumpAtSleep) {
+                                      now = static_cast<ce::FileTime>(
+                                          static_cast<std::int64_t>(now) +
+                                          jumpMs * static_cast<std::int64_t>(kTicksPerMs));
+                                  }
+                              }};
+    }
+};
+
+struct EarlyCase {
+    std::int64_t eventFromNowMs;  // event time minus the time the runner starts at
+    bool perform;
+    int sleeps;
+};
+
+class EarlyFireTest : public ::testing::TestWithParam<EarlyCase> {};
+
+TEST_P(EarlyFireTest, StaleEarlyOrOnTime) {
+    const EarlyCase c = GetParam();
+    const ce::FileTime start = *ce::makeFileTime(2030, 6, 1, 12, 0);
+    const ce::FileTime event =
+        static_cast<ce::FileTime>(static_cast<std::int64_t>(start) +
+                                  c.eventFromNowMs * static_cast<std::int64_t>(kTicksPerMs));
+    FakeClock fake{start};
+    EXPECT_EQ(checkEarlyFire(ce::fileTimeToSystemTime(event), fake.clock()), c.perform);
+    EXPECT_EQ(fake.sleeps, c.sleeps);
+    if (c.perform && c.eventFromNowMs < 30'000) {
+        EXPECT_GE(fake.now, event);  // an early start under 30 s is waited out
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, EarlyFireTest,
+    ::testing::Values(EarlyCase{-61'000, false, 0}, EarlyCase{-60'001, false, 0},
+                      EarlyCase{-60'000, true, 0}, EarlyCase{-59'000, true, 0},
+                      EarlyCase{0, true, 0}, EarlyCase{1, true, 1}, EarlyCase{10'000, true, 10},
+                      EarlyCase{10'500, true, 11}, EarlyCase{29'999, true, 30},
+                      EarlyCase{30'000, true, 0}, EarlyCase{45'000, true, 0}),
+    [](const auto& info) {
+        const std::int64_t ms = info.param.eventFromNowMs;
+        return (ms < 0 ? "Past" : "Ahead") + std::to_string(ms < 0 ? -ms : ms) + "ms";
+    });
+
+TEST(EarlyFireWait, ClockSetBackDuringTheWaitEndsIt) {
+    const ce::FileTime start = *ce::makeFileTime(2030, 6, 1, 12, 0);
+    FakeClock fake{start, 0, 2, -60'000};
+    EXPECT_TRUE(
+        checkEarlyFire(ce::fileTimeToSystemTime(start + 10'000 * kTicksPerMs), fake.clock()));
+    EXPECT_EQ(fake.sleeps, 2);
+}
+
+TEST(EarlyFireWait, TimeThatIsNoDateIsStale) {
+    FakeClock fake{*ce::makeFileTime(2030, 6, 1, 12, 0)};
+    EXPECT_FALSE(checkEarlyFire(ce::SystemTime{}, fake.clock()));
+    EXPECT_EQ(fake.sleeps, 0);
+}
+
+}  // namespace
+}  // namespace orlavo::runner
