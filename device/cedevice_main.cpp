@@ -3,6 +3,7 @@
 
 #include "device/cedevice_commands.h"
 #include "device/installer_commands.h"
+#include "device/phone_commands.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr AddCommand kCommands[] = {
     addSetClockCommand,
     addInstallCommand,
     addUninstallCommand,
+    addStatusCommand,
+    addPhoneCommand,
 };
 
 }  // namespace
