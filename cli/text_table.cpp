@@ -10,6 +10,12 @@ TextTable::TextTable(std::vector<std::string> header) {
 
 void TextTable::addRow(std::vector<std::string> cells) {
     cells.resize(std::max(cells.size(), rows_.front().size()));
+    // A line break or a terminal control in a stored text must not break or recolour the table.
+    for (auto& cell : cells) {
+        for (char& c : cell) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        }
+    }
     rows_.push_back(std::move(cells));
 }
 

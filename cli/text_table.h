@@ -10,7 +10,8 @@ class TextTable {
   public:
     explicit TextTable(std::vector<std::string> header);
 
-    // A row with fewer cells than the header leaves the rest empty.
+    // A row with fewer cells than the header leaves the rest empty; control characters in a cell
+    // show as "?".
     void addRow(std::vector<std::string> cells);
 
     // Every row on its own line, columns two blanks apart; the last column is not padded.
