@@ -136,23 +136,29 @@ bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint3
     if (firstLength == std::u16string::npos) return false;
     std::u16string first = buffer.substr(0, firstLength);
 
-    if (actionType == CALL_FORWARD) {
-        phone = std::move(first);
-        return true;
-    }
-    const std::size_t secondStart = firstLength + 1;
+    std::optional<std::u16string>* firstField = &phone;
+    std::optional<std::u16string>* secondField = nullptr;
     std::u16string second;
-    if (secondStart < capacity) {
-        const std::size_t end = buffer.find(u'\0', secondStart);
-        second = buffer.substr(secondStart,
-                               (end == std::u16string::npos ? capacity : end) - secondStart);
+    if (actionType != CALL_FORWARD) {
+        const std::size_t secondStart = firstLength + 1;
+        if (secondStart < capacity) {
+            const std::size_t end = buffer.find(u'\0', secondStart);
+            second = buffer.substr(secondStart,
+                                   (end == std::u16string::npos ? capacity : end) - secondStart);
+        }
+        firstField = actionType == SEND_SMS ? &phone : &program;
+        secondField = actionType == SEND_SMS ? &smsText : &parameters;
     }
-    if (actionType == SEND_SMS) {
-        phone = std::move(first);
-        smsText = std::move(second);
-    } else {
-        program = std::move(first);
-        parameters = std::move(second);
+    *firstField = std::move(first);
+    if (secondField != nullptr) *secondField = std::move(second);
+
+    // Written back, every string takes its terminator and an odd last byte a whole character, so
+    // strings that run to the end of a record near the largest length no longer fit its 16-bit
+    // length. Their last characters go: one damaged record must not make the store unsavable.
+    while (ORVItem::actionLength() > 0xFFFF) {
+        auto& last =
+            secondField != nullptr && !(*secondField)->empty() ? **secondField : **firstField;
+        last.pop_back();
     }
     return true;
 }

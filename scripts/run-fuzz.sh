@@ -58,11 +58,17 @@ for kind in "${kinds[@]}"; do
   done
   seed_count=$(find "$work/corpus" -type f | wc -l)
 
+  # Records of the store format run up to 64 KiB; the other inputs are short texts.
+  options=()
+  case "$kind" in
+    store | test_run_file) options+=(-max_len=70000) ;;
+  esac
+
   echo "run-fuzz: $kind for ${seconds}s from $seed_count seeds"
   # Targets that need files make their scratch devices below TMPDIR, which goes with the run.
   (cd "$work" && TMPDIR="$work/tmp" "$program" -max_total_time="$seconds" -timeout=25 \
      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-     "$work/corpus" >"$work/log" 2>&1)
+     "${options[@]}" "$work/corpus" >"$work/log" 2>&1)
   rc=$?
 
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)

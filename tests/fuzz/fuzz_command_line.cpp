@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::array<std::u16string_view, 5> kKeys{u"/T=", u"/ID=", u"/F=", u"/TEST=",
                                                               u"/A="};
     for (const auto key : kKeys) {
-        for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, std::size_t{2},
-                                           kCommandLineValueCapacity}) {
+        for (const std::size_t capacity :
+             {std::size_t{0}, std::size_t{1}, std::size_t{2}, kCommandLineValueCapacity}) {
             checkLookup(line, key, capacity);
         }
     }

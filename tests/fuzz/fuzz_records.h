@@ -16,10 +16,10 @@ inline bool sameSchedule(const StorageItem& a, const StorageItem& b) {
            a.weekDays == b.weekDays && a.enabled == b.enabled && a.uid == b.uid &&
            a.skipNext == b.skipNext && a.snoozeTime == b.snoozeTime &&
            a.snoozeSpare == b.snoozeSpare && a.snoozeCount == b.snoozeCount &&
-           a.months == b.months && a.monthlyType == b.monthlyType &&
-           a.monthlyDay == b.monthlyDay && a.weekOrdinal == b.weekOrdinal &&
-           a.weekDay == b.weekDay && a.repeatWeeks == b.repeatWeeks &&
-           a.repeatDays == b.repeatDays && a.startDate == b.startDate;
+           a.months == b.months && a.monthlyType == b.monthlyType && a.monthlyDay == b.monthlyDay &&
+           a.weekOrdinal == b.weekOrdinal && a.weekDay == b.weekDay &&
+           a.repeatWeeks == b.repeatWeeks && a.repeatDays == b.repeatDays &&
+           a.startDate == b.startDate;
 }
 
 // Every field of the action layer, strings with their absence.
@@ -27,8 +27,8 @@ inline bool sameAction(const ORVItem& a, const ORVItem& b) {
     return a.actionType == b.actionType && a.actionParam == b.actionParam &&
            a.cfReason == b.cfReason && a.cfNoReplyDelay == b.cfNoReplyDelay &&
            a.smsConfirm == b.smsConfirm && a.volumeLevels == b.volumeLevels &&
-           a.volumeMode == b.volumeMode && a.program == b.program &&
-           a.parameters == b.parameters && a.phone == b.phone && a.smsText == b.smsText;
+           a.volumeMode == b.volumeMode && a.program == b.program && a.parameters == b.parameters &&
+           a.phone == b.phone && a.smsText == b.smsText;
 }
 
 // Both layers when both records have them.

@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parsed = orlavo::parseRegistryPath(path);
 
     const auto slash = path.find(u'\\');
-    const std::u16string_view rootName =
-        slash == std::u16string::npos ? std::u16string_view() : std::u16string_view(path).substr(0, slash);
+    const std::u16string_view rootName = slash == std::u16string::npos
+                                             ? std::u16string_view()
+                                             : std::u16string_view(path).substr(0, slash);
     const auto* root = std::find_if(kRoots.begin(), kRoots.end(),
                                     [&](const auto& known) { return known.first == rootName; });
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string prefix = std::u16string(rootName) + u"\\";
     if (parsed->keyPath.empty()) {
         // The short form, or an empty key between two backslashes: both the root key itself.
-        FUZZ_CHECK(path == prefix + parsed->valueName || path == prefix + u"\\" + parsed->valueName);
+        FUZZ_CHECK(path == prefix + parsed->valueName ||
+                   path == prefix + u"\\" + parsed->valueName);
     } else {
         FUZZ_CHECK(path == prefix + parsed->keyPath + u"\\" + parsed->valueName);
     }

@@ -46,8 +46,7 @@ class ScratchDevice {
     std::filesystem::path path_;
 };
 
-inline void writeWholeFile(const std::filesystem::path& path,
-                           std::span<const std::uint8_t> bytes) {
+inline void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));

@@ -1,13 +1,12 @@
-// The store readers on arbitrary bytes: the lists' reader of the current format 0x0104, the
-// conversion of the older format 0x0103 (through a real store file on a throw-away device), and the
-// engine's own reader.
+// The store readers on arbitrary bytes, in memory: the lists' reader of the current format 0x0104,
+// the record reader of the older layout 0x0103, and the engine's own reader. (The conversion of a
+// 0x0103 store file as a whole is fuzz_store_conversion.cpp.)
 //
 // Besides not crashing, every reader must hand back what it read faithfully:
 // - whatever a list loaded it can save again, and loading that save gives the same records;
 // - the run-state offset of each loaded record points at the 18 bytes that hold its run state in
 //   the input, since the runner's write-back overwrites exactly those;
-// - a conversion either fails and leaves the file as it was, or rewrites it in the current format
-//   with the records the old layout holds;
+// - records of the old layout can be written in the current one;
 // - the engine sees the same schedules, at the same offsets, as the editor's list does.
 #include <cstdlib>
 #include <optional>
@@ -15,13 +14,10 @@
 
 #include "core/byte_io.h"
 #include "core/engine_store.h"
-#include "core/locked_store.h"
 #include "core/orv_list.h"
 #include "core/storage_list.h"
 #include "core/store_format.h"
-#include "core/store_identity.h"
 #include "fuzz_records.h"
-#include "fuzz_scratch_device.h"
 #include "fuzz_support.h"
 
 namespace orlavo {
@@ -75,79 +71,39 @@ void checkListReader(std::span<const std::uint8_t> bytes) {
     FUZZ_CHECK(again.serialize() == saved);
 }
 
-// The old layout read in memory from the input, with the start date a conversion gives the
-// records whose type has a repeat block in the current layout; nullopt unless every byte after the
-// header belongs to a record.
-std::optional<std::vector<ORVItem>> readOldRecords(std::span<const std::uint8_t> bytes) {
-    MemoryReader in(bytes);
-    if (!StorageList::readHeader(in)) return std::nullopt;
-    std::vector<ORVItem> records;
-    while (in.position() < bytes.size()) {
-        ORVItem record;
-        if (!record.read(in, RecordLayout::kFormat0103)) return std::nullopt;
-        if (record.hasRepeatBlock()) record.startDate = kConversionTime;
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
-// The store of a throw-away device, converted with a fixed clock.
-class ScratchStore {
-  public:
-    ScratchStore() {
-        const auto identity =
-            StoreIdentity::at(device_.root(), u"\\Program Files\\Orlavo\\storage.dat");
-        if (!identity) std::abort();
-        store_.emplace(*identity, 1000, [] { return kConversionTime; });
-    }
-    const LockedStore& store() const { return *store_; }
-
-  private:
-    fuzz::ScratchDevice device_;
-    std::optional<LockedStore> store_;
-};
-
-void checkConversion(std::span<const std::uint8_t> bytes) {
+// Records of the older layout 0x0103, read in memory up to the first that fails: each must be
+// writable in the current layout with the values a conversion gives the fields the old layout
+// lacks, and read back the same from there.
+void checkOldLayout(std::span<const std::uint8_t> bytes) {
     const auto header = headerOf(bytes);
-    if (!header || header->magic != kOrvListMagic || header->formatVersion != kOldFormatVersion)
-        return;
+    if (!header || header->formatVersion != kOldFormatVersion) return;
+    MemoryReader in(bytes);
+    (void)StorageList::readHeader(in);
 
-    static ScratchStore device;
-    const auto& file = device.store().store().hostPath();
-    fuzz::writeWholeFile(file, bytes);
-
-    ORVList list;
-    const bool converted = device.store().lockedLoad(list);
-    const Bytes after = fuzz::readWholeFile(file);
-    const auto old = readOldRecords(bytes);
-
-    if (!converted) {
-        // A failed conversion leaves the file as it was.
-        FUZZ_CHECK(after == Bytes(bytes.begin(), bytes.end()));
-        // It may fail only for a damaged record, a store without records, or records that cannot
-        // be written in the current format.
-        if (old && !old->empty()) {
-            ORVList writable;
-            for (const auto& record : *old) writable.append(std::make_unique<ORVItem>(record));
-            FUZZ_CHECK(!writable.serialize().has_value());
-        }
-        return;
+    ORVList converted;
+    std::uint64_t previousOffset = 0;
+    for (;;) {
+        auto record = converted.createItem();
+        if (!record->read(in, RecordLayout::kFormat0103)) break;
+        FUZZ_CHECK(record->runStateOffset > previousOffset);
+        FUZZ_CHECK(fuzz::runStateMatches(*record, bytes));
+        previousOffset = record->runStateOffset;
+        record->repeatWeeks = 1;
+        record->repeatDays = 1;
+        record->startDate = kConversionTime;
+        FUZZ_CHECK(converted.append(std::move(record)) != nullptr);
     }
-
-    FUZZ_CHECK(old.has_value() && !old->empty());
-    FUZZ_CHECK(list.convertedStoreVersion == header->storeVersion);
-    const auto rewritten = headerOf(after);
-    FUZZ_CHECK(rewritten && rewritten->magic == kOrvListMagic &&
-               rewritten->formatVersion == kFormatVersion &&
-               rewritten->storeVersion == kOrvListStoreVersion);
-    FUZZ_CHECK(list.count() == old->size());
-    auto it = old->begin();
-    for (const auto& record : list) {
-        // A record stored with uid 0 receives one when it joins the list.
-        ORVItem expected = *it++;
-        if (expected.uid == 0) expected.uid = record.uid;
-        FUZZ_CHECK(fuzz::sameRecord(record, expected));
-        FUZZ_CHECK(fuzz::runStateMatches(record, after));
+    const auto saved = converted.serialize();
+    FUZZ_CHECK(saved.has_value());
+    ORVList again;
+    MemoryReader savedIn(*saved);
+    FUZZ_CHECK(again.load(savedIn));
+    FUZZ_CHECK(again.count() == converted.count());
+    auto it = again.begin();
+    for (ORVItem& record : converted) {
+        // Only the block of the record's own type is written.
+        if (!record.hasRepeatBlock()) record.startDate = 0;
+        FUZZ_CHECK(fuzz::sameRecord(record, *it++));
     }
 }
 
@@ -155,9 +111,8 @@ void checkEngineReader(std::span<const std::uint8_t> bytes) {
     MemoryReader in(bytes);
     const auto records = readEngineStore(in);
     const auto header = headerOf(bytes);
-    FUZZ_CHECK(records.has_value() ==
-               (header && header->formatVersion == kFormatVersion &&
-                (header->storeVersion >> 16) == 0));
+    FUZZ_CHECK(records.has_value() == (header && header->formatVersion == kFormatVersion &&
+                                       (header->storeVersion >> 16) == 0));
     if (!records) return;
 
     // Written back, the records read the same.
@@ -199,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     orlavo::checkListReader<orlavo::ORVList>(bytes);
     orlavo::checkListReader<orlavo::StorageList>(bytes);
-    orlavo::checkConversion(bytes);
+    orlavo::checkOldLayout(bytes);
     orlavo::checkEngineReader(bytes);
     return 0;
 }

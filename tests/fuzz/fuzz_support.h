@@ -20,8 +20,8 @@ namespace orlavo::fuzz {
 }
 
 // Like assert, but also in release builds: a fuzz target's checks are the point of the run.
-#define FUZZ_CHECK(condition)                                                         \
-    do {                                                                              \
+#define FUZZ_CHECK(condition)                                                          \
+    do {                                                                               \
         if (!(condition)) ::orlavo::fuzz::checkFailed(#condition, __FILE__, __LINE__); \
     } while (0)
 

@@ -116,6 +116,10 @@ def store_seeds():
     return seeds
 
 
+def store_conversion_seeds():
+    return {name: data for name, data in store_seeds().items() if name.startswith("old_format")}
+
+
 def utf16_file(text, bom=True):
     return (b"\xff\xfe" if bom else b"") + text.encode("utf-16-le")
 
@@ -223,6 +227,7 @@ def shortcut_seeds():
 
 GENERATORS = {
     "store": store_seeds,
+    "store_conversion": store_conversion_seeds,
     "local_dat": local_dat_seeds,
     "command_line": command_line_seeds,
     "registry_path": registry_path_seeds,
