@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "device/cedevice_commands.h"
+#include "device/service_commands.h"
 #include "device/installer_commands.h"
 #include "device/phone_commands.h"
 
@@ -15,6 +16,11 @@ constexpr AddCommand kCommands[] = {
     addLogCommand,
     addRegCommand,
     addSetClockCommand,
+    addStartCommand,
+    addStopCommand,
+    addRunCommand,
+    addRebootCommand,
+    addNotificationsCommand,
     addInstallCommand,
     addUninstallCommand,
     addStatusCommand,

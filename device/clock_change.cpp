@@ -1,10 +1,13 @@
 #include "device/clock_change.h"
 
+#include "platform/notifications.h"
+
 namespace orlavo::device {
 
 void onClockChanged(const ce::DeviceRoot& root, ce::FileTime newLocalNow) {
-    // The device service wakes here and fires the time-change notifications.
-    (void)root;
+    // The running device service starts the time-change notifications' programs; a device whose
+    // service does not run is switched off and starts nothing.
+    (void)ce::notifyTimeChange(root);
     (void)newLocalNow;
 }
 

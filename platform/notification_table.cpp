@@ -96,8 +96,8 @@ std::optional<NotificationHandle> insertNotification(DeviceDb& db,
             "end_time, due) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         const auto start = systemTimeBytes(trigger.start);
         const auto end = systemTimeBytes(trigger.end);
-        const auto due = trigger.type == TriggerType::Time ? systemTimeToFileTime(trigger.start)
-                                                           : std::nullopt;
+        const auto due =
+            trigger.type == TriggerType::Time ? systemTimeToFileTime(trigger.start) : std::nullopt;
         if (!q || !q->bind(1, static_cast<std::int64_t>(trigger.size)) ||
             !q->bind(2, static_cast<std::int64_t>(static_cast<std::uint32_t>(trigger.type))) ||
             !q->bind(3, static_cast<std::int64_t>(static_cast<std::uint32_t>(trigger.event))) ||
@@ -203,8 +203,7 @@ bool claimDueNotification(DeviceDb& db, FileTime now, std::optional<StoredNotifi
     return false;
 }
 
-std::optional<std::vector<StoredNotification>> eventNotifications(DeviceDb& db,
-                                                                  SystemEvent event) {
+std::optional<std::vector<StoredNotification>> eventNotifications(DeviceDb& db, SystemEvent event) {
     if (!ensureNotificationSchema(db)) return std::nullopt;
     auto tx = db.begin(Tx::Read);
     if (!tx) return std::nullopt;

@@ -27,8 +27,8 @@ bool knobRefuses(Registry& registry, std::u16string_view counter) {
 }
 
 bool clearRefused(Registry& registry, const NotificationTrigger& entry) {
-    const auto application =
-        registry.getString(RegRoot::LocalMachine, kRegFaultsKey, kNotificationClearApplicationValue);
+    const auto application = registry.getString(RegRoot::LocalMachine, kRegFaultsKey,
+                                                kNotificationClearApplicationValue);
     if (application && !equalsIgnoreCase(*application, entry.application)) return false;
     return knobRefuses(registry, kNotificationClearFailuresValue);
 }

@@ -56,8 +56,8 @@ inline constexpr std::u16string_view kNotificationClearApplicationValue =
 // Each call opens device.db on its own, so that programs need no long-lived connection.
 // A set fails for a trigger type other than Time and Event, an empty application, or a time
 // trigger whose start is not a real date; a clear fails for a handle that is not set.
-[[nodiscard]] std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device,
-                                                                    const NotificationTrigger& trigger);
+[[nodiscard]] std::optional<NotificationHandle> setUserNotification(
+    const DeviceRoot& device, const NotificationTrigger& trigger);
 [[nodiscard]] std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
     const DeviceRoot& device);
 [[nodiscard]] std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,

@@ -101,8 +101,7 @@ std::optional<ServiceAddress> ServiceAddress::of(const DeviceRoot& root) {
     address.address_.sun_family = AF_UNIX;
     std::string path = serviceSocketPath(root).native();
     if (path.size() >= sizeof address.address_.sun_path) {
-        address.folderFd_ =
-            ::open(root.ipcDir().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        address.folderFd_ = ::open(root.ipcDir().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (address.folderFd_ < 0) return std::nullopt;
         path = "/proc/self/fd/" + std::to_string(address.folderFd_) + "/" +
                std::string(kServiceSocketName);
