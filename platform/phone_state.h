@@ -16,7 +16,8 @@
 // knob has the default given beside it:
 //   Radio       "Answer Delay"          ms before the radio answers a request (0)
 //               "Refuse Session"        1: the radio interface refuses every session (0)
-//               "Reject Commands"       1: every radio command fails at once (0)
+//               "Reject Commands"       1: every radio command but the equipment-state
+//                                       query fails at once (0)
 //   Telephony   "No Cellular Line"      1: the line devices hold no "Cellular Line" (0)
 //               "Refuse Equipment State" 1: the cellular line refuses equipment-state changes (0)
 //   SIM         "PIN Lock"              1: the SIM asks for its PIN whenever the radio powers up

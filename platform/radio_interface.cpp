@@ -150,7 +150,8 @@ RilSession& RilSession::operator=(RilSession&&) noexcept = default;
 RilSession::~RilSession() = default;
 
 std::int32_t RilSession::getEquipmentState() {
-    auto phone = impl_->commandPhone();
+    // A query, not a command: the "Reject Commands" knob leaves it alone.
+    auto phone = PhoneState::open(impl_->root);
     if (!phone) return RIL_E_FAIL;
     const bool on = phone->radioOn();
     const RILEQUIPMENTSTATE state{sizeof(RILEQUIPMENTSTATE), 0x0F,

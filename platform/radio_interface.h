@@ -109,7 +109,8 @@ class RilSession {
     ~RilSession();
 
     // Each returns a positive command identifier, or a negative error when the command is refused
-    // at once ("Reject Commands" knob, bad arguments, the phone's state unreadable).
+    // at once (bad arguments, the phone's state unreadable, or the "Reject Commands" knob, which
+    // spares only the equipment-state query).
     // Answers the equipment state (RILEQUIPMENTSTATE) through the result callback.
     std::int32_t getEquipmentState();
     // Clears the forwarding of one reason (its row stays absent afterwards).

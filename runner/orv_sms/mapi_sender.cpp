@@ -1,0 +1,128 @@
+#include "runner/orv_sms/mapi_sender.h"
+
+#include <cstdio>
+#include <source_location>
+
+#include "core/settings.h"
+#include "platform/message_store.h"
+#include "runner/orv_sms/recipients.h"
+
+namespace orlavo::runner::sms {
+
+namespace {
+
+// True when hr failed, after telling the debug output where.
+bool failed(std::int32_t hr, std::source_location where = std::source_location::current()) {
+    if (!ce::mapiFailed(hr)) return false;
+    std::fprintf(stderr, "CEMAPI: FAILED(%x) at %s:%u\n", static_cast<unsigned>(hr), "orv_sms",
+                 static_cast<unsigned>(where.line()));
+    return true;
+}
+
+const std::u16string* textOf(const ce::SPropValue& p) {
+    return std::get_if<std::u16string>(&p.value);
+}
+
+// The entry identifier of the store named "SMS" (compared with case); nullopt when there is none.
+std::optional<std::vector<std::uint8_t>> findSmsStore(ce::MapiSession& session) {
+    std::unique_ptr<ce::MapiTable> table;
+    if (failed(session.getMsgStoresTable(ce::MAPI_UNICODE, table)) ||
+        failed(table->setColumns({ce::PR_DISPLAY_NAME, ce::PR_ENTRYID}))) {
+        return std::nullopt;
+    }
+    for (;;) {
+        std::vector<ce::SRow> rows;
+        if (failed(table->queryRows(1, rows)) || rows.empty()) return std::nullopt;
+        const auto& row = rows.front();
+        const auto* name = row.size() == 2 ? textOf(row[0]) : nullptr;
+        const auto* entry =
+            row.size() == 2 ? std::get_if<std::vector<std::uint8_t>>(&row[1].value) : nullptr;
+        if (name != nullptr && entry != nullptr && *name == ce::kSmsStoreName) return *entry;
+    }
+}
+
+// One recipient row per number of the list (numbers joined with ";" and cleaned again, split at
+// ";" with empty entries skipped).
+std::vector<ce::SRow> recipientRows(std::u16string_view list) {
+    std::u16string joined;
+    for (const auto& number : splitRecipients(list)) joined += number + u";";
+    const std::u16string cleaned = stripNumberPunctuation(joined);
+    std::vector<ce::SRow> rows;
+    std::size_t start = 0;
+    while (start < cleaned.size()) {
+        std::size_t end = cleaned.find(u';', start);
+        if (end == std::u16string::npos) end = cleaned.size();
+        if (end > start) {
+            rows.push_back(
+                {ce::SPropValue::longValue(ce::PR_RECIPIENT_TYPE, ce::MAPI_TO),
+                 ce::SPropValue::text(ce::PR_ADDRTYPE, u"SMS"),
+                 ce::SPropValue::text(ce::PR_EMAIL_ADDRESS, cleaned.substr(start, end - start))});
+        }
+        start = end + 1;
+    }
+    return rows;
+}
+
+// Steps 3 to 8 on a logged-on session: store, drafts folder, message, recipients, properties,
+// submit. The store and folder are released when the attempt ends, before the session logs off.
+bool composeAndSubmit(ce::MapiSession& session, const ORVItem& event, std::uint32_t smsMethod) {
+    const auto storeEntry = findSmsStore(session);
+    if (!storeEntry) return false;
+    std::unique_ptr<ce::MsgStore> store;
+    if (failed(
+            session.openMsgStore(*storeEntry, ce::MAPI_BEST_ACCESS | ce::MDB_NO_DIALOG, store))) {
+        return false;
+    }
+    std::vector<ce::SPropValue> storeProps;
+    if (failed(store->getProps({ce::PR_CE_IPM_DRAFTS_ENTRYID}, storeProps))) return false;
+    const auto* drafts =
+        storeProps.size() == 1 && storeProps[0].ulPropTag == ce::PR_CE_IPM_DRAFTS_ENTRYID
+            ? std::get_if<std::vector<std::uint8_t>>(&storeProps[0].value)
+            : nullptr;
+    if (drafts == nullptr) return false;
+    std::unique_ptr<ce::MapiFolder> folder;
+    if (failed(store->openEntry(*drafts, ce::MAPI_MODIFY, folder))) return false;
+    std::unique_ptr<ce::MapiMessage> message;
+    if (failed(folder->createMessage(message))) return false;
+
+    // A message without its recipients is not sent at all.
+    if (failed(message->modifyRecipients(ce::MODRECIP_ADD,
+                                         recipientRows(event.phone.value_or(u""))))) {
+        return false;
+    }
+    std::vector<ce::SPropValue> props;
+    if (smsMethod == kSmsMethodStoreUnicode) {
+        std::uint32_t named = 0;
+        if (failed(message->getIDsFromNames(ce::PS_MAPI, ce::kSmsUnicodeProperty, ce::MAPI_CREATE,
+                                            named))) {
+            return false;
+        }
+        props.push_back(
+            ce::SPropValue::boolValue(ce::PROP_TAG(ce::PT_BOOLEAN, ce::PROP_ID(named)), true));
+    }
+    props.push_back(
+        ce::SPropValue::text(ce::PR_MESSAGE_CLASS, std::u16string(ce::kSmsMessageClass)));
+    props.push_back(
+        ce::SPropValue::longValue(ce::PR_MESSAGE_FLAGS, ce::MSGFLAG_UNSENT | ce::MSGFLAG_FROMME));
+    props.push_back(ce::SPropValue::longValue(ce::PR_MSG_STATUS, ce::MSGSTATUS_RECTYPE_SMS));
+    if (event.smsConfirm != 0) {
+        props.push_back(ce::SPropValue::boolValue(ce::PR_PROOF_OF_DELIVERY_REQUESTED, true));
+    }
+    if (event.smsText) props.push_back(ce::SPropValue::text(ce::PR_SUBJECT, *event.smsText));
+    if (failed(message->setProps(props))) return false;
+    return !failed(message->submitMessage(ce::FORCE_SUBMIT));
+}
+
+}  // namespace
+
+bool SendSMS_MAPI(const RunnerState& state, const ORVItem& event, std::uint32_t smsMethod) {
+    auto init = ce::MapiInitialization::initialize();
+    if (!init) return false;
+    std::unique_ptr<ce::MapiSession> session;
+    if (failed(ce::MapiSession::logonEx(state.device, session))) return false;
+    const bool submitted = composeAndSubmit(*session, event, smsMethod);
+    (void)failed(session->logoff(0, 0));
+    return submitted;  // the session is released here, then the subsystem uninitialised
+}
+
+}  // namespace orlavo::runner::sms
