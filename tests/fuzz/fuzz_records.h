@@ -31,6 +31,66 @@ inline bool sameAction(const ORVItem& a, const ORVItem& b) {
            a.phone == b.phone && a.smsText == b.smsText;
 }
 
+// The record as reading it back from the store gives it: the fields the file does not hold for
+// its occurrence and action types come back with a new record's defaults, and an absent string of
+// its action is written as an empty one.
+inline ORVItem asStored(const ORVItem& record) {
+    ORVItem stored;  // the defaults
+    stored.occurrenceType = record.occurrenceType;
+    stored.eventTime = record.eventTime;
+    stored.weekDays = record.weekDays & 0xFF;
+    stored.enabled = record.enabled & 0xFF;
+    stored.uid = record.uid;
+    stored.skipNext = record.skipNext;
+    stored.snoozeTime = record.snoozeTime;
+    stored.snoozeSpare = record.snoozeSpare;
+    stored.snoozeCount = record.snoozeCount;
+    if (record.hasMonthlyBlock()) {
+        stored.months = record.months;
+        stored.monthlyType = record.monthlyType;
+        stored.monthlyDay = record.monthlyDay;
+        stored.weekOrdinal = record.weekOrdinal;
+        stored.weekDay = record.weekDay;
+    }
+    if (record.occurrenceType == kWeekly) stored.repeatWeeks = record.repeatWeeks;
+    if (record.occurrenceType == kEveryNDays) stored.repeatDays = record.repeatDays;
+    stored.startDate = record.hasRepeatBlock() ? record.startDate : 0;
+
+    const auto text = [](const std::optional<std::u16string>& value) {
+        return std::optional<std::u16string>(value.value_or(std::u16string()));
+    };
+    stored.actionType = record.actionType;
+    switch (record.actionType) {
+        case CALL_FORWARD:
+            stored.actionParam = record.actionParam;
+            stored.cfReason = record.cfReason;
+            if (record.cfReason == kForwardNoReply) stored.cfNoReplyDelay = record.cfNoReplyDelay;
+            stored.phone = text(record.phone);
+            break;
+        case SEND_SMS:
+            stored.smsConfirm = record.smsConfirm;
+            stored.phone = text(record.phone);
+            stored.smsText = text(record.smsText);
+            break;
+        case FLIGHT_MODE:
+        case SWITCH_BT:
+        case SWITCH_WIFI:
+            stored.actionParam = record.actionParam;
+            break;
+        case RUN_PROGRAM:
+            stored.program = text(record.program);
+            stored.parameters = text(record.parameters);
+            break;
+        case SWITCH_VOLUME:
+            stored.volumeMode = record.volumeMode;
+            stored.volumeLevels = record.volumeLevels;
+            break;
+        default:
+            break;
+    }
+    return stored;
+}
+
 // Both layers when both records have them.
 inline bool sameRecord(const StorageItem& a, const StorageItem& b) {
     if (!sameSchedule(a, b)) return false;

@@ -225,6 +225,35 @@ def shortcut_seeds():
     }
 
 
+def orlavoctl_seeds():
+    commands = {
+        "once_sms": ["--once", "2030-01-01 09:00:00", "--sms", "5550100;\"Ann\" <+49 170 1>",
+                     "--text", "hello", "--confirm"],
+        "next24h_volume": ["--next24h", "07:30", "--volume", "normal", "--device-level", "2",
+                           "--ringer-level", "5"],
+        "every_days_start": ["--every-days", "3", "--time", "09:15", "--start", "2024-02-29",
+                             "--wifi", "on"],
+        "weekly": ["--weekly", "mon,wed,Friday", "--time", "23:59", "--every-weeks", "10",
+                   "--bluetooth", "discoverable", "--disabled"],
+        "monthly_day": ["--monthly", "jan,7,December", "--time", "00:00", "--day", "last-3",
+                        "--flight-mode", "off"],
+        "monthly_nth": ["--monthly", "all", "--time", "12:00", "--nth", "last:sun", "--gprs-off"],
+        "monthly_workday": ["--monthly", "2", "--time", "08:00", "--workday", "last",
+                            "--call-forward", "on", "--reason", "no-reply", "--number",
+                            "+4930123", "--delay", "25"],
+        "monthly_weekend": ["--monthly", "feb", "--time", "10:10", "--weekend-day", "10",
+                            "--restart"],
+        "yearly_leap_day": ["--yearly", "02-29", "--time", "06:00", "--run", "\\Windows\\calc.exe",
+                            "--params", "-x"],
+        "run_outside": ["--once", "2030-01-01 09:00:00", "--run", "\\..\\..\\etc\\passwd"],
+        "equals_form": ["--once=2030-12-31 23:59:59", "--call-forward=off"],
+        "two_schedules": ["--once", "2030-01-01 09:00:00", "--yearly", "01-01", "--restart"],
+        "bad_date": ["--once", "2030-02-30 09:00:00", "--restart"],
+        "help": ["--help"],
+    }
+    return {name: "\n".join(args).encode("utf-8") for name, args in commands.items()}
+
+
 GENERATORS = {
     "store": store_seeds,
     "store_conversion": store_conversion_seeds,
@@ -233,6 +262,7 @@ GENERATORS = {
     "registry_path": registry_path_seeds,
     "test_run_file": test_run_file_seeds,
     "shortcut": shortcut_seeds,
+    "orlavoctl": orlavoctl_seeds,
 }
 
 
