@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/cedevice_commands.h"
+#include "device/device_command.h"
 #include "device/service_commands.h"
 #include "platform/clock.h"
 #include "platform/device_db.h"
@@ -59,34 +60,26 @@ void printTable(const std::vector<ce::StoredNotification>& entries) {
 }  // namespace
 
 void addNotificationsCommand(CLI::App& app, int& exitCode) {
-    auto* cmd = app.add_subcommand("notifications", "List the device's notification database");
-    auto dir = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    auto* cmd =
+        addDeviceCommand(app, "notifications", "List the device's notification database", exitCode,
+                         [json](const ce::DeviceRoot& root, const std::string& dir) {
+                             const auto db = ce::DeviceDb::open(root);
+                             const auto entries = db ? ce::allNotifications(*db) : std::nullopt;
+                             if (!entries)
+                                 return fail("cannot read the notification database of " + dir);
+                             if (*json) {
+                                 const auto text = toJson(*entries).dump(
+                                     -1, ' ', false, nlohmann::json::error_handler_t::replace);
+                                 std::printf("%s\n", text.c_str());
+                             } else {
+                                 printTable(*entries);
+                             }
+                             return 0;
+                         });
     cmd->add_flag("--json", *json,
                   "Print [{\"handle\", \"type\", \"event\", \"application\", \"arguments\", "
                   "\"start\"}] with local file times");
-    cmd->callback([dir, json, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
-            exitCode = 1;
-            return;
-        }
-        const auto db = ce::DeviceDb::open(*root);
-        const auto entries = db ? ce::allNotifications(*db) : std::nullopt;
-        if (!entries) {
-            exitCode = fail("cannot read the notification database of " + *dir);
-            return;
-        }
-        if (*json) {
-            std::printf("%s\n", toJson(*entries)
-                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                                    .c_str());
-        } else {
-            printTable(*entries);
-        }
-        exitCode = 0;
-    });
 }
 
 }  // namespace orlavo::device

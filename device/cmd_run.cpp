@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/cedevice_commands.h"
+#include "device/device_command.h"
 #include "device/device_service.h"
 #include "device/service_commands.h"
 #include "device/service_launch.h"
@@ -41,33 +42,24 @@ void say(const std::string& dir, const ServiceStart& start, int& exitCode) {
 }  // namespace
 
 void addRunCommand(CLI::App& app, int& exitCode) {
-    auto* cmd = app.add_subcommand(
-        "run", "Run the device service in the foreground until `cedevice stop` or Ctrl-C");
-    auto dir = std::make_shared<std::string>();
     auto reportFd = std::make_shared<int>(-1);
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    auto* cmd = addDeviceCommand(
+        app, "run", "Run the device service in the foreground until `cedevice stop` or Ctrl-C",
+        exitCode, [reportFd](const ce::DeviceRoot& root, const std::string& dir) {
+            ce::setCurrentDevice(root.root());
+            int exitCode = 0;
+            const auto end = runDeviceService(root, [&](const ServiceStart& start) {
+                if (*reportFd >= 0) {
+                    report(*reportFd, start);
+                    if (start.outcome != ServiceStart::Outcome::Ready) exitCode = 1;
+                } else {
+                    say(dir, start, exitCode);
+                }
+            });
+            return end == ServiceEnd::Stopped ? exitCode : 1;
+        });
     // Used by `cedevice start` only; not part of the documented command line.
     cmd->add_option("--report-fd", *reportFd)->check(CLI::Range(3, 1 << 20))->group("");
-    cmd->callback([dir, reportFd, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
-            if (*reportFd >= 0)
-                report(*reportFd, {ServiceStart::Outcome::Failed, 0, "not a device root"});
-            exitCode = 1;
-            return;
-        }
-        ce::setCurrentDevice(root->root());
-        exitCode = 0;
-        const auto end = runDeviceService(*root, [&](const ServiceStart& start) {
-            if (*reportFd >= 0) {
-                report(*reportFd, start);
-                if (start.outcome != ServiceStart::Outcome::Ready) exitCode = 1;
-            } else {
-                say(*dir, start, exitCode);
-            }
-        });
-        if (end != ServiceEnd::Stopped) exitCode = 1;
-    });
 }
 
 }  // namespace orlavo::device

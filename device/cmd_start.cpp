@@ -1,48 +1,36 @@
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "device/cedevice_commands.h"
+#include "device/device_command.h"
 #include "device/service_commands.h"
 #include "device/service_launch.h"
 
 namespace orlavo::device {
 
 void addStartCommand(CLI::App& app, int& exitCode) {
-    auto* cmd = app.add_subcommand(
-        "start", "Start the device service in the background; returns once it runs");
-    auto dir = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
-    cmd->callback([dir, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
-            exitCode = 1;
-            return;
-        }
-        std::error_code ec;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) {
-            exitCode = fail("cannot find the cedevice program itself");
-            return;
-        }
-        const ServiceStart start = launchDeviceService(*root, self);
-        switch (start.outcome) {
-            case ServiceStart::Outcome::Ready:
-                std::printf("device service started (pid %d)\n", static_cast<int>(start.pid));
-                exitCode = 0;
-                return;
-            case ServiceStart::Outcome::AlreadyRunning:
-                // Starting a device that is on is no error: it is on afterwards, as asked.
-                std::printf("the device service of %s already runs (pid %d)\n", dir->c_str(),
-                            static_cast<int>(start.pid));
-                exitCode = 0;
-                return;
-            case ServiceStart::Outcome::Failed:
-                exitCode = fail("cannot start the device service: " + start.message);
-                return;
-        }
-    });
+    addDeviceCommand(
+        app, "start", "Start the device service in the background; returns once it runs", exitCode,
+        [](const ce::DeviceRoot& root, const std::string& dir) {
+            std::error_code ec;
+            const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+            if (ec) return fail("cannot find the cedevice program itself");
+            const ServiceStart start = launchDeviceService(root, self);
+            switch (start.outcome) {
+                case ServiceStart::Outcome::Ready:
+                    std::printf("device service started (pid %d)\n", static_cast<int>(start.pid));
+                    return 0;
+                case ServiceStart::Outcome::AlreadyRunning:
+                    // Starting a device that is on is no error: it is on afterwards, as asked.
+                    std::printf("the device service of %s already runs (pid %d)\n", dir.c_str(),
+                                static_cast<int>(start.pid));
+                    return 0;
+                case ServiceStart::Outcome::Failed:
+                    break;
+            }
+            return fail("cannot start the device service: " + start.message);
+        });
 }
 
 }  // namespace orlavo::device

@@ -11,3 +11,5 @@ add_library(orlavo_device_service STATIC
 target_include_directories(orlavo_device_service PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_device_service PUBLIC orlavo_platform nlohmann_json::nlohmann_json)
 target_link_libraries(cedevice PRIVATE orlavo_device_service)
+# Shared by the commands above; it uses the tool's own support code, so it is built into the tool.
+target_sources(cedevice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/device_command.cpp)
