@@ -254,6 +254,21 @@ def orlavoctl_seeds():
     return {name: "\n".join(args).encode("utf-8") for name, args in commands.items()}
 
 
+def recipients_seeds():
+    lists = {
+        "two_picked": '"Ann Smith" <+49 (170) 123-4567>;"Bob" <030 555 01>;',
+        "typed": "+49 (30) 555-0100",
+        "mixed": '5550100;"Eve" <+1 212 555 0199>;;+44-20-7946-0000',
+        "separators_only": ";;;",
+        "unclosed_bracket": '"X" <+4917',
+        "nested_brackets": "<<12>>;a<b<c>d",
+        "long_number": "1" * 80 + ";" + "2" * 63,
+        "pairs_for_picker": "Ann\n+49 170 1\nBob (work)\n030-555-01\n",
+        "empty": "",
+    }
+    return {name: text.encode("utf-16-le") for name, text in lists.items()}
+
+
 GENERATORS = {
     "store": store_seeds,
     "store_conversion": store_conversion_seeds,
@@ -263,6 +278,7 @@ GENERATORS = {
     "test_run_file": test_run_file_seeds,
     "shortcut": shortcut_seeds,
     "orlavoctl": orlavoctl_seeds,
+    "recipients": recipients_seeds,
 }
 
 
