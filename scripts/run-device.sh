@@ -1,6 +1,51 @@
 #!/usr/bin/env bash
-# `make run`: for now builds and shows what the tools do; the device and the editor join later.
+# `make run`: puts the fresh build on the simulated phone in ./device and switches the phone on.
+#   1. creates ./device when there is none yet;
+#   2. installs the product from the build's bin/ (over an existing installation: an upgrade that
+#      keeps the events and settings);
+#   3. starts the device service, whose boot runs the boot check from the start-up folder;
+#   4. opens the editor when it is built and a display is there.
 set -euo pipefail
+
 build=${1:-build}
-echo "Built into $build/bin:"
-ls "$build/bin"
+bin="$build/bin"
+device=${ORLAVO_DEVICE:-device}
+cedevice="$bin/cedevice"
+
+if [ ! -x "$cedevice" ]; then
+  echo "run-device: $cedevice is missing; build first (make build)" >&2
+  exit 1
+fi
+
+if [ -f "$device/device.db" ] && [ -d "$device/fs" ]; then
+  echo "Device: $device (already there)"
+else
+  "$cedevice" create "$device"
+  echo "Device: $device (created)"
+fi
+
+"$cedevice" install "$device" --from "$bin"
+
+"$cedevice" start "$device"
+
+editor="$device/fs/Program Files/Orlavo/Orlavo.exe"
+if [ -x "$editor" ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    # The editor finds its device from its own place in it; it outlives this script.
+    setsid "$editor" >"$device/editor.log" 2>&1 </dev/null &
+    echo "Editor: started (output in $device/editor.log)"
+  else
+    echo "Editor: no display; start it with: \"$editor\""
+  fi
+fi
+
+cat <<HELP
+
+Look at the device:
+  the phone's state:              $cedevice status $device
+  what it will start, and when:   $cedevice notifications $device --json
+  what it did:                    $cedevice log $device
+  the stored events:              $bin/orlavoctl list --device $device --json
+  a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM:SS" --sms 5551234 --text Hello
+  switch off, reboot, remove:     $cedevice stop|reboot|uninstall $device
+HELP

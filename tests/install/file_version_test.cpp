@@ -81,11 +81,17 @@ TEST_F(FileVersionTest, TruncatedAndDamagedProgramsAreReadSafely) {
             EXPECT_EQ(*version, expected) << "cut at " << cut;
         }
     }
+    const fs::path damaged = write("damaged", program);
+    const auto setByte = [&](std::size_t at, char value) {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(at));
+        file.put(value);
+    };
     for (std::size_t at = 0; at < 1024; ++at) {
-        std::string damaged = program;
-        damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
-        const auto version = ce::readFileVersion(write("damaged", damaged));
-        (void)version;
+        // The version bytes themselves may be the damaged ones: any answer will do.
+        setByte(at, static_cast<char>(program[at] ^ 0xFF));
+        (void)ce::readFileVersion(damaged);
+        setByte(at, program[at]);
     }
 }
 
