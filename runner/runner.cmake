@@ -14,14 +14,8 @@ add_library(orlavo_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/write_back.cpp)
 target_include_directories(orlavo_runner PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_runner
-  PUBLIC orlavo_locked_store orlavo_settings orlavo_services orlavo_store orlavo_notifications
-         orlavo_registry orlavo_ipc orlavo_device_fs orlavo_platform_base)
-if(TARGET orlavo_runner_actions)
-  target_link_libraries(orlavo_runner PUBLIC orlavo_runner_actions)
-else()
-  # Until the phone actions exist: stand-ins that do nothing.
-  target_sources(orlavo_runner PRIVATE ${CMAKE_CURRENT_LIST_DIR}/phone_actions_stub.cpp)
-endif()
+  PUBLIC orlavo_runner_actions orlavo_locked_store orlavo_settings orlavo_services orlavo_store
+         orlavo_notifications orlavo_registry orlavo_ipc orlavo_device_fs orlavo_platform_base)
 
 add_executable(orlavo_util ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(orlavo_util PRIVATE orlavo_runner)

@@ -29,17 +29,26 @@ class FlowTest : public ::testing::Test {
     RunnerDevice device;
 };
 
-class ReArmOnlyTest : public FlowTest, public ::testing::WithParamInterface<std::u16string_view> {};
+struct CommandLine {
+    std::u16string_view text;
+};
+
+void PrintTo(const CommandLine& line, std::ostream* out) {
+    *out << '"' << ce::toUtf8(line.text) << '"';
+}
+
+class ReArmOnlyTest : public FlowTest, public ::testing::WithParamInterface<CommandLine> {};
 
 TEST_P(ReArmOnlyTest, ReArmsAndPerformsNothing) {
     device.saveStore({programEvent(1)});
-    EXPECT_EQ(device.runRunner(GetParam()), 0);
+    EXPECT_EQ(device.runRunner(GetParam().text), 0);
     EXPECT_THAT(device.trail(), ElementsAre("calculate"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ReArmOnlyTest,
-                         ::testing::Values(u"", u"TIMECHANGE", u"/X=\"1\"", u"/T=\"5\"",
-                                           u"/ID=\"1\""),
+                         ::testing::Values(CommandLine{u""}, CommandLine{u"TIMECHANGE"},
+                                           CommandLine{u"/X=\"1\""}, CommandLine{u"/T=\"5\""},
+                                           CommandLine{u"/ID=\"1\""}),
                          [](const auto& info) { return "Line" + std::to_string(info.index); });
 
 TEST_F(FlowTest, ReArmFinishesAnAutomaticRestartOnlyWithSimUnlock) {
@@ -53,9 +62,13 @@ TEST_F(FlowTest, ReArmFinishesAnAutomaticRestartOnlyWithSimUnlock) {
 }
 
 TEST_F(FlowTest, DueEventsRunInStorageOrderAfterTheReArm) {
-    device.saveStore({programEvent(1, u"first"), programEvent(2, u"second"), programEvent(3)});
-    runScheduled("2,1");
-    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program first", "program second"));
+    ORVItem withoutParameters = programEvent(3);
+    withoutParameters.parameters.reset();
+    device.saveStore({programEvent(1, u"first"), programEvent(2, u"second"), withoutParameters,
+                      programEvent(4, u"not due")});
+    runScheduled("3,2,1");
+    EXPECT_THAT(device.trail(),
+                ElementsAre("calculate", "program first", "program second", "program "));
 }
 
 TEST_F(FlowTest, RepeatedIdentifierPerformsTheEventOnce) {
@@ -102,6 +115,49 @@ TEST_F(FlowTest, TwoRestartsRebootOnce) {
     runScheduled("1,2,3");
     EXPECT_EQ(service.requests("reboot"), 1);
     EXPECT_THAT(device.trail(), ElementsAre("calculate", "program p", "reboot"));
+}
+
+ORVItem smsEvent(std::uint32_t uid) {
+    ORVItem event = actionEvent(uid, SEND_SMS);
+    event.phone = u"+491701234567";
+    event.smsText = u"scheduled";
+    return event;
+}
+
+TEST_F(FlowTest, ProgramStartsBeforeTheMessageIsSent) {
+    device.setDword(kSmsMethodSetting, kSmsMethodSmsApi);
+    device.saveStore({smsEvent(1), programEvent(2, u"p")});
+    runScheduled("1,2");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "program p", "sms"));
+}
+
+TEST_F(FlowTest, TwoGprsEventsDetachOnce) {
+    device.saveStore({actionEvent(1, GPRS_OFF), actionEvent(2, GPRS_OFF)});
+    runScheduled("1,2");
+    EXPECT_EQ(device.count("gprs"), 1u);
+}
+
+TEST_F(FlowTest, RestartWithoutSimUnlockLeavesTheRadioAndTheMarker) {
+    FakeService service(device.root());
+    ASSERT_TRUE(service.listening());
+    device.saveStore({actionEvent(1, RESTART)});
+    runScheduled("1");
+    EXPECT_THAT(device.trail(), ElementsAre("calculate", "reboot"));
+    EXPECT_EQ(device.dword(kAutoRestartSetting), std::nullopt);
+}
+
+TEST_F(FlowTest, RestartWithSimUnlockAndRadioOffLeavesItOff) {
+    FakeService service(device.root());
+    ASSERT_TRUE(service.listening());
+    device.setDword(kSimUnlockSetting, 1);
+    device.saveStore({actionEvent(1, FLIGHT_MODE, 0), actionEvent(2, RESTART)});
+    runScheduled("1");
+    runScheduled("2");
+    EXPECT_EQ(device.dword(kAutoRestartSetting), 0u);
+
+    EXPECT_EQ(device.runRunner(u""), 0);
+    EXPECT_THAT(device.trail(),
+                ElementsAre("calculate", "radio", "calculate", "reboot", "calculate"));
 }
 
 TEST_F(FlowTest, EventTime59SecondsAgoIsPerformedAnd61SecondsAgoIsStale) {

@@ -35,6 +35,10 @@ struct EarlyCase {
     int sleeps;
 };
 
+void PrintTo(const EarlyCase& c, std::ostream* out) {
+    *out << c.eventFromNowMs << " ms";
+}
+
 class EarlyFireTest : public ::testing::TestWithParam<EarlyCase> {};
 
 TEST_P(EarlyFireTest, StaleEarlyOrOnTime) {

@@ -118,6 +118,10 @@ const DispatchCase kDispatchCases[] = {
      false},
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DispatchTest : public PassTest, public ::testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(DispatchTest, ReachesItsHandlerAndWritesBackAsItsQueueSays) {

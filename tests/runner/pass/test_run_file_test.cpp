@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
+
 namespace orlavo::runner {
 namespace {
 
@@ -10,6 +12,10 @@ struct PathCase {
     std::u16string_view path;
     bool accepted;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << ce::toUtf8(c.path);
+}
 
 class TestRunFilePathTest : public ::testing::TestWithParam<PathCase> {};
 
