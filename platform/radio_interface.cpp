@@ -110,6 +110,27 @@ struct RilSession::Impl {
         return phone;
     }
 
+    // A forwarding command for a reason: the phone to change and the command's id in `id`;
+    // nullopt with `id` the result to return when the command ends here: refused at once, or
+    // answered with an error because without the radio the network cannot be asked.
+    std::optional<PhoneState> forwardingCommand(std::uint32_t reason, std::int32_t& id) {
+        if (reason < RIL_FWDREASON_UNCONDITIONAL || reason > RIL_FWDREASON_NOTREACHABLE) {
+            id = RIL_E_INVALIDARG;
+            return std::nullopt;
+        }
+        auto phone = commandPhone();
+        if (!phone) {
+            id = RIL_E_FAIL;
+            return std::nullopt;
+        }
+        id = nextId();
+        if (!phone->radioOn()) {
+            answer(id, false);
+            return std::nullopt;
+        }
+        return phone;
+    }
+
     std::int32_t nextId() {
         std::lock_guard lock(mutex);
         return ++lastId;
@@ -164,17 +185,9 @@ std::int32_t RilSession::getEquipmentState() {
 }
 
 std::int32_t RilSession::removeCallForwarding(std::uint32_t reason, std::uint32_t infoClasses) {
-    if (reason < RIL_FWDREASON_UNCONDITIONAL || reason > RIL_FWDREASON_NOTREACHABLE) {
-        return RIL_E_INVALIDARG;
-    }
-    auto phone = impl_->commandPhone();
-    if (!phone) return RIL_E_FAIL;
-    const std::int32_t id = impl_->nextId();
-    // Without the radio the network cannot be asked: the command fails in its answer.
-    if (!phone->radioOn()) {
-        impl_->answer(id, false);
-        return id;
-    }
+    std::int32_t id = 0;
+    auto phone = impl_->forwardingCommand(reason, id);
+    if (!phone) return id;
     auto tx = phone->db().begin(DeviceDb::TransactionKind::Write);
     auto q =
         tx ? phone->db().prepare("DELETE FROM phone_forwarding WHERE reason = ?1") : std::nullopt;
@@ -190,16 +203,9 @@ std::int32_t RilSession::removeCallForwarding(std::uint32_t reason, std::uint32_
 
 std::int32_t RilSession::addCallForwarding(std::uint32_t reason,
                                            const RILCALLFORWARDINGSETTINGS& s) {
-    if (reason < RIL_FWDREASON_UNCONDITIONAL || reason > RIL_FWDREASON_NOTREACHABLE) {
-        return RIL_E_INVALIDARG;
-    }
-    auto phone = impl_->commandPhone();
-    if (!phone) return RIL_E_FAIL;
-    const std::int32_t id = impl_->nextId();
-    if (!phone->radioOn()) {
-        impl_->answer(id, false);
-        return id;
-    }
+    std::int32_t id = 0;
+    auto phone = impl_->forwardingCommand(reason, id);
+    if (!phone) return id;
     const std::string number = toUtf8(addressText(s.address));
     auto tx = phone->db().begin(DeviceDb::TransactionKind::Write);
     auto q = tx ? phone->db().prepare(

@@ -97,7 +97,7 @@ TEST_F(SwitchesTest, TheBluetoothFallbackAsksForStateTwoAndPollsUntilItHolds) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].fields["mode"], 2);
     EXPECT_EQ(log[0].fields["via"], "wireless");
-    EXPECT_EQ(log[0].fields["save"], nullptr) << "applied later, not by the call";
+    EXPECT_FALSE(log[0].fields.contains("save")) << "applied later, not by the call";
     EXPECT_GE(pausesOf(500ms), 1) << "polled until the change took effect";
     EXPECT_LT(pausesOf(500ms), 10);
 }
