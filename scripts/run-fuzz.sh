@@ -4,8 +4,9 @@
 # its seeds and regressions, and prints the executions and findings per target.
 #
 # A finding (a crash, a sanitizer report, a failed check, a leak, a time-out) is copied to
-# FUZZ_FINDINGS (default build-fuzz/findings/<kind>/) and makes the script exit non-zero. To keep a
-# fixed finding as a regression test, put its input into tests/fuzz/regressions/<kind>/.
+# FUZZ_FINDINGS (default build-fuzz/findings/<kind>/) and makes the script exit with 1; a target
+# that does not build makes it exit with 2 after running the others. To keep a fixed finding as a
+# regression test, put its input into tests/fuzz/regressions/<kind>/.
 #
 # Environment: FUZZ_SECONDS, FUZZ_BUILD (build folder), FUZZ_FINDINGS, FUZZ_TARGETS (kinds to run,
 # blank-separated; default all), FUZZ_JOBS (compile jobs, default 4).
@@ -29,7 +30,10 @@ fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAVO_FUZZ=ON -DORLAVO_SANITIZE=ON -DORLAVO_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null || exit 2
-cmake --build "$build" --target orlavo_fuzzers -j "$jobs" || exit 2
+# A program that does not build is reported below; the others still run. Old programs go first,
+# so that one that no longer builds is not run stale.
+rm -f "$build"/fuzz-bin/fuzz_*
+cmake --build "$build" --target orlavo_fuzzers -j "$jobs" -- -k 0
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orlavo-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -37,13 +41,13 @@ trap 'rm -rf "$scratch"' EXIT
 kinds=()
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a kinds <<<"$FUZZ_TARGETS"
-else
-  for program in "$build"/fuzz-bin/fuzz_*; do
-    [ -x "$program" ] && kinds+=("$(basename "$program" | sed 's/^fuzz_//')")
-  done
+elif [ -f "$build/fuzz-bin/targets.txt" ]; then
+  while read -r target; do
+    [ -n "$target" ] && kinds+=("${target#fuzz_}")
+  done <"$build/fuzz-bin/targets.txt"
 fi
 if [ ${#kinds[@]} -eq 0 ]; then
-  echo "run-fuzz: no fuzz targets were built" >&2
+  echo "run-fuzz: no fuzz targets are configured" >&2
   exit 2
 fi
 
@@ -51,6 +55,12 @@ status=0
 report=()
 for kind in "${kinds[@]}"; do
   program="$build/fuzz-bin/fuzz_$kind"
+  if [ ! -x "$program" ]; then
+    echo "run-fuzz: $kind: NOT BUILT (see the build errors above)"
+    report+=("$(printf '%-16s %12s %10s %8s %9s' "$kind" "not built" - - -)")
+    status=2
+    continue
+  fi
   work="$scratch/$kind"
   mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
   for seeds in "$root/tests/fuzz/corpus/$kind" "$root/tests/fuzz/regressions/$kind"; do
@@ -76,7 +86,7 @@ for kind in "${kinds[@]}"; do
   corpus_count=$(find "$work/corpus" -type f | wc -l)
   found=$(find "$work/artifacts" -type f | wc -l)
   if [ "$rc" -ne 0 ] || [ "$found" -gt 0 ]; then
-    status=1
+    [ "$status" -eq 0 ] && status=1
     mkdir -p "$findings_dir/$kind"
     cp "$work/artifacts/." "$findings_dir/$kind/" -r 2>/dev/null
     cp "$work/log" "$findings_dir/$kind/fuzz.log"
