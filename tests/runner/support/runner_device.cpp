@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "platform/device_path.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "tests/platform/registry/test_process.h"
 
 namespace orlavo::test {
 
@@ -53,7 +53,7 @@ std::u16string scheduledCommandLine(ce::FileTime time, std::string_view ids) {
     return ce::toUtf16("/T=\"" + std::to_string(time) + "\" /ID=\"" + std::string(ids) + "\"");
 }
 
-RunnerDevice::RunnerDevice() {
+RunnerDevice::RunnerDevice(Product product) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "orlavo-runner-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -62,15 +62,19 @@ RunnerDevice::RunnerDevice() {
     }
     folder_ = pattern;
     const auto dev = folder_ / "dev";
-    const std::string command = std::string(CEDEVICE) + " create '" + dev.string() + "'";
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "cedevice create failed";
+    const ToolResult created = tool({CEDEVICE, "create", dev.string()});
+    if (created.exitCode != 0) {
+        ADD_FAILURE() << "cedevice create failed: " << created.err;
         return;
     }
     root_ = ce::DeviceRoot(dev);
-    copyInto(ORLAVO_UTIL, host(kRunnerPath));
-    copyInto(ENGINE_STANDIN, host(u"\\Program Files\\Orlavo\\Orlavo.dll"));
+    if (product == Product::kInstalledPackage) {
+        const ToolResult installed = tool({CEDEVICE, "install", dev.string(), "--from", BIN_DIR});
+        if (installed.exitCode != 0) ADD_FAILURE() << "cedevice install failed: " << installed.err;
+    } else {
+        copyInto(ORLAVO_UTIL, host(kRunnerPath));
+        copyInto(ENGINE_STANDIN, host(u"\\Program Files\\Orlavo\\Orlavo.dll"));
+    }
     copyInto(PROBE, host(kProbePath));
 }
 
@@ -182,6 +186,11 @@ ce::FileTime RunnerDevice::now() const {
 
 void RunnerDevice::setClock(ce::FileTime localNow) const {
     ASSERT_TRUE(ce::setClock(root_, localNow));
+}
+
+ToolResult RunnerDevice::tool(std::vector<std::string> args) const {
+    const ProgramResult result = runProgram(args, folder_);
+    return ToolResult{result.exitCode, result.out, result.err};
 }
 
 }  // namespace orlavo::test

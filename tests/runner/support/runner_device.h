@@ -1,6 +1,7 @@
 // A throw-away device for the runner's tests: made by `cedevice create`, with OrlavoUtil.exe and a
 // stand-in engine library (its CalculateEvents notes "calculate" in the device log) in
-// "\Program Files\Orlavo", and a probe program "\Windows\probe.exe" for run-program events.
+// "\Program Files\Orlavo" - or the whole product installed from the build by `cedevice install` -
+// and a probe program "\Windows\probe.exe" for run-program events.
 #pragma once
 
 #include <chrono>
@@ -33,9 +34,21 @@ ORVItem actionEvent(std::uint32_t uid, std::uint16_t actionType, std::uint16_t a
 // "/T=\"<time>\" /ID=\"<ids>\"", as the engine arms the runner.
 std::u16string scheduledCommandLine(ce::FileTime time, std::string_view ids);
 
+enum class Product {
+    kRunnerWithStandInEngine,
+    kInstalledPackage,  // the build's bin/ through the device's installer
+};
+
+// A built program run to its end, with its output.
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
 class RunnerDevice {
   public:
-    RunnerDevice();
+    explicit RunnerDevice(Product product = Product::kRunnerWithStandInEngine);
     ~RunnerDevice();
     RunnerDevice(const RunnerDevice&) = delete;
     RunnerDevice& operator=(const RunnerDevice&) = delete;
@@ -69,6 +82,9 @@ class RunnerDevice {
 
     ce::FileTime now() const;
     void setClock(ce::FileTime localNow) const;
+
+    // `cedevice ARGS...` or another built tool, run in the test's folder.
+    ToolResult tool(std::vector<std::string> args) const;
 
   private:
     std::filesystem::path folder_;
