@@ -19,6 +19,24 @@ fi
 
 if [ -f "$device/device.db" ] && [ -d "$device/fs" ]; then
   echo "Device: $device (already there)"
+elif [ -d "$device" ] && [ -n "$(ls -A "$device")" ]; then
+  # ./device also holds the simulated phone's sources, and `cedevice create` wants an empty
+  # folder: the device is made beside it and its parts (fs/, device.db, ...) moved in. A device
+  # keeps no host path, so it may move.
+  made=$(mktemp -d "$(dirname "$device")/.device-XXXXXX")
+  trap 'rm -rf "$made"' EXIT
+  "$cedevice" create "$made/root"
+  for part in "$made/root"/* "$made/root"/.[!.]*; do
+    [ -e "$part" ] || continue
+    if [ -e "$device/$(basename "$part")" ]; then
+      echo "run-device: $device/$(basename "$part") is in the way of the device" >&2
+      exit 1
+    fi
+  done
+  for part in "$made/root"/* "$made/root"/.[!.]*; do
+    [ -e "$part" ] && mv "$part" "$device/"
+  done
+  echo "Device: $device (created)"
 else
   "$cedevice" create "$device"
   echo "Device: $device (created)"
