@@ -35,7 +35,11 @@ bool replaceFile(const std::filesystem::path& target,
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Built in steps: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd) return false;
     const std::filesystem::path temp(pattern);

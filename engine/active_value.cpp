@@ -7,8 +7,11 @@ namespace orlavo {
 
 bool readActiveValue(const ce::DeviceRoot& root, std::u16string_view valuePath) {
     auto registry = ce::Registry::open(root);
-    if (!registry) return true;
-    const auto value = getRegistryValue(*registry, valuePath);
+    return !registry || readActiveValue(*registry, valuePath);
+}
+
+bool readActiveValue(ce::Registry& registry, std::u16string_view valuePath) {
+    const auto value = getRegistryValue(registry, valuePath);
     if (!value) return true;
     const auto active = ce::dwordFromValue(*value);
     return !active || *active != 0;

@@ -7,9 +7,14 @@
 
 namespace orlavo {
 
-std::optional<std::vector<EngineItem>> loadSchedulableEvents(const EngineIdentity& identity) {
+std::optional<std::vector<EngineItem>> loadSchedulableEvents(const EngineIdentity& identity,
+                                                             ce::Registry* device) {
     std::vector<EngineItem> events = loadEngineStoreLocked(identity.store());
-    if (events.empty() || !readActiveValue(identity.root(), identity.activeValuePath()) ||
+    const auto active = [&] {
+        return device != nullptr ? readActiveValue(*device, identity.activeValuePath())
+                                 : readActiveValue(identity.root(), identity.activeValuePath());
+    };
+    if (events.empty() || !active() ||
         std::none_of(events.begin(), events.end(),
                      [](const EngineItem& event) { return event.enabled != 0; })) {
         return std::nullopt;

@@ -10,7 +10,7 @@
 
 namespace orlavo {
 
-void serveRecalculationRequest(const EngineIdentity& identity) {
+void serveRecalculationRequest(const EngineIdentity& identity, ce::Registry* device) {
     const auto& root = identity.root();
     std::optional<ce::NamedMutex> waitMutex =
         ce::NamedMutex::create(root, identity.waitMutexName());
@@ -28,7 +28,7 @@ void serveRecalculationRequest(const EngineIdentity& identity) {
     // The next requester may queue now; nobody holds the wait mutex while waiting for the store.
     waitLock.reset();
     waitMutex.reset();
-    recalculate(identity);
+    recalculate(identity, device);
 }
 
 EngineWorker::~EngineWorker() {
@@ -68,11 +68,16 @@ bool EngineWorker::stopIfIdle() {
 }
 
 void EngineWorker::run() {
+    // One connection to device.db for the worker's whole life: opening it for every notification
+    // call cost a schema check each time, and the close of the process's last connection a
+    // checkpoint with its file syncs, which made one recalculation take about 100 ms.
+    std::optional<ce::Registry> device;
     while (queue_.take() == RequestQueue::Message::Recalculate) {
         // One recalculation serves every request made so far.
         queue_.dropQueuedRequests();
         try {
-            serveRecalculationRequest(identity_);
+            if (!device) device = ce::Registry::open(identity_.root());
+            serveRecalculationRequest(identity_, device ? &*device : nullptr);
         } catch (const std::exception&) {
             // Out of memory in the middle of a recalculation drops this request; the next one
             // starts afresh.

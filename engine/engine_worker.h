@@ -13,6 +13,7 @@
 #include "engine/engine_identity.h"
 #include "engine/request_queue.h"
 #include "platform/manual_reset_event.h"
+#include "platform/registry.h"
 
 namespace orlavo {
 
@@ -55,7 +56,8 @@ class EngineWorker {
 };
 
 // Serves one (merged) request under the wait and calculation mutexes: the recalculation, or
-// nothing when another process already waits to recalculate or a mutex cannot be had.
-void serveRecalculationRequest(const EngineIdentity& identity);
+// nothing when another process already waits to recalculate or a mutex cannot be had. `device` is
+// the worker's connection to the device's registry (see recalculate()).
+void serveRecalculationRequest(const EngineIdentity& identity, ce::Registry* device);
 
 }  // namespace orlavo

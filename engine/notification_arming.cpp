@@ -4,13 +4,14 @@
 
 namespace orlavo {
 
-void clearRunnerNotifications(const ce::DeviceRoot& root, std::u16string_view runnerPath) {
-    const auto handles = ce::getUserNotificationHandles(root);
+void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
+                              std::u16string_view runnerPath) {
+    const auto handles = ce::getUserNotificationHandles(device.db());
     if (!handles) return;
     for (const ce::NotificationHandle handle : *handles) {
-        const auto record = ce::getUserNotification(root, handle);
+        const auto record = ce::getUserNotification(device.db(), handle);
         if (!record || record->application.find(runnerPath) == std::u16string::npos) continue;
-        (void)ce::clearUserNotification(root, handle);
+        (void)ce::clearUserNotification(root, device, handle);
     }
 }
 
@@ -33,9 +34,10 @@ ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath) 
     return trigger;
 }
 
-bool setTriggerWithRetry(const ce::DeviceRoot& root, const ce::NotificationTrigger& trigger) {
+bool setTriggerWithRetry(const ce::DeviceRoot& root, ce::Registry& device,
+                         const ce::NotificationTrigger& trigger) {
     for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
-        if (ce::setUserNotification(root, trigger)) return true;
+        if (ce::setUserNotification(root, device, trigger)) return true;
         if (attempt < kTriggerAttempts) std::this_thread::sleep_for(kTriggerRetryPause);
     }
     return false;

@@ -9,6 +9,7 @@
 
 #include "platform/device_root.h"
 #include "platform/notifications.h"
+#include "platform/registry.h"
 #include "platform/time.h"
 
 namespace orlavo {
@@ -17,8 +18,10 @@ inline constexpr int kTriggerAttempts = 10;
 inline constexpr std::chrono::milliseconds kTriggerRetryPause{100};
 
 // Deletes every notification whose application path contains the runner path. Entries that cannot
-// be read or deleted stay; a left-over time trigger only starts the runner once more.
-void clearRunnerNotifications(const ce::DeviceRoot& root, std::u16string_view runnerPath);
+// be read or deleted stay; a left-over time trigger only starts the runner once more. `device` is
+// the registry of `root`, whose connection the recalculation keeps open for all its calls.
+void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
+                              std::u16string_view runnerPath);
 
 // Starts the runner with `arguments` at the local time `time`.
 ce::NotificationTrigger runnerTimeTrigger(std::u16string_view runnerPath, ce::FileTime time,
@@ -28,7 +31,7 @@ ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath);
 
 // Sets the trigger, trying up to kTriggerAttempts times with kTriggerRetryPause after each failed
 // attempt; false when every attempt failed.
-[[nodiscard]] bool setTriggerWithRetry(const ce::DeviceRoot& root,
+[[nodiscard]] bool setTriggerWithRetry(const ce::DeviceRoot& root, ce::Registry& device,
                                        const ce::NotificationTrigger& trigger);
 
 }  // namespace orlavo

@@ -23,7 +23,7 @@ void deleteTemporaryFiles(const EngineIdentity& identity) {
     }
 }
 
-void armNearestGroup(const EngineIdentity& identity, const ActiveSet& set) {
+void armNearestGroup(const EngineIdentity& identity, ce::Registry& device, const ActiveSet& set) {
     std::vector<std::uint32_t> uids;
     uids.reserve(set.nearestCount);
     for (std::uint32_t i = 0; i < set.nearestCount; ++i) uids.push_back(set.entries[i].uid);
@@ -31,10 +31,11 @@ void armNearestGroup(const EngineIdentity& identity, const ActiveSet& set) {
     // Each share of a group too large for one command line gets its own trigger at the same
     // time, so no due event waits for a later recalculation that might never come.
     for (const std::u16string& arguments : triggerArguments(set.nearest, uids)) {
-        (void)setTriggerWithRetry(identity.root(),
+        (void)setTriggerWithRetry(identity.root(), device,
                                   runnerTimeTrigger(identity.runnerPath(), set.nearest, arguments));
     }
-    (void)setTriggerWithRetry(identity.root(), runnerTimeChangeTrigger(identity.runnerPath()));
+    (void)setTriggerWithRetry(identity.root(), device,
+                              runnerTimeChangeTrigger(identity.runnerPath()));
 }
 
 // Opened, never created: without an editor listening there is nobody to tell.
@@ -46,14 +47,17 @@ void signalChange(const EngineIdentity& identity) {
 
 }  // namespace
 
-void recalculate(const EngineIdentity& identity) {
-    clearRunnerNotifications(identity.root(), identity.runnerPath());
+void recalculate(const EngineIdentity& identity, ce::Registry* device) {
+    if (device != nullptr) clearRunnerNotifications(identity.root(), *device, identity.runnerPath());
     deleteTemporaryFiles(identity);
-    const ce::FileTime reference = ce::localNow(&identity.root()) + 1;
+    const ce::FileTime reference =
+        (device != nullptr ? ce::localNow(device->db()) : ce::localNow(&identity.root())) + 1;
 
-    if (const auto events = loadSchedulableEvents(identity)) {
-        const ActiveSet set = activeSetOf(*events, reference);
-        if (set.nearest != ce::kNoTime) armNearestGroup(identity, set);
+    if (device != nullptr) {
+        if (const auto events = loadSchedulableEvents(identity, device)) {
+            const ActiveSet set = activeSetOf(*events, reference);
+            if (set.nearest != ce::kNoTime) armNearestGroup(identity, *device, set);
+        }
     }
     signalChange(identity);
 }

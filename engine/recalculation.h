@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/engine_identity.h"
+#include "platform/registry.h"
 
 namespace orlavo {
 
@@ -13,6 +14,9 @@ inline constexpr std::u16string_view kTemporaryFilePattern = u"qle*.tmp";
 // Afterwards the database holds, for this runner, either nothing (no enabled event with a future
 // occurrence, or the product inactive) or one time trigger per share of the nearest group's
 // identifiers plus one time-change trigger. The change event is set in every case.
-void recalculate(const EngineIdentity& identity);
+// `device` is the registry of the identity's device on a connection that the worker keeps from one
+// recalculation to the next; without one (device.db cannot be opened) nothing can be cleared or
+// armed, and only the temporary files and the change event are seen to.
+void recalculate(const EngineIdentity& identity, ce::Registry* device);
 
 }  // namespace orlavo

@@ -99,11 +99,16 @@ bool headerMatches(const void* mapping, const ObjectType& type) {
            header.size == type.size;
 }
 
-// Called with the guard held and nobody holding the file: rebuild it from zeroes.
+// Called with the guard held and nobody holding the file: rebuild it from zeroes. The zeroes are
+// written over the old bytes rather than by truncating the file to nothing first: on ext4 a
+// truncation to zero frees the blocks (a synchronous discard where the file system is mounted
+// with it) and makes the next close flush the file, which cost milliseconds for every mutex that
+// a process created anew, several times per recalculation of the engine.
 void* buildFile(int fd, const ObjectType& type) {
-    if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, type.size) != 0) return nullptr;
+    if (::ftruncate(fd, static_cast<off_t>(type.size)) != 0) return nullptr;
     void* mapping = mapFile(fd, type.size);
     if (mapping == nullptr) return nullptr;
+    std::memset(mapping, 0, type.size);
     if (!type.build(mapping)) {
         ::munmap(mapping, type.size);
         return nullptr;

@@ -56,8 +56,16 @@ std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device,
                                                       const NotificationTrigger& trigger) {
     if (!acceptable(trigger)) return std::nullopt;
     auto registry = openDevice(device);
-    if (!registry || knobRefuses(*registry, kNotificationSetFailuresValue)) return std::nullopt;
-    const auto handle = insertNotification(registry->db(), trigger);
+    if (!registry) return std::nullopt;
+    return setUserNotification(device, *registry, trigger);
+}
+
+std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device, Registry& registry,
+                                                      const NotificationTrigger& trigger) {
+    if (!acceptable(trigger) || knobRefuses(registry, kNotificationSetFailuresValue)) {
+        return std::nullopt;
+    }
+    const auto handle = insertNotification(registry.db(), trigger);
     if (handle) wakeService(device);
     return handle;
 }
@@ -69,6 +77,10 @@ std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
     return notificationHandles(*db);
 }
 
+std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(DeviceDb& db) {
+    return notificationHandles(db);
+}
+
 std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
                                                        NotificationHandle handle) {
     const auto db = DeviceDb::open(device);
@@ -76,12 +88,20 @@ std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
     return readNotification(*db, handle);
 }
 
+std::optional<NotificationTrigger> getUserNotification(DeviceDb& db, NotificationHandle handle) {
+    return readNotification(db, handle);
+}
+
 bool clearUserNotification(const DeviceRoot& device, NotificationHandle handle) {
     auto registry = openDevice(device);
-    if (!registry) return false;
-    const auto entry = readNotification(registry->db(), handle);
-    if (!entry || clearRefused(*registry, *entry)) return false;
-    if (!deleteNotification(registry->db(), handle)) return false;
+    return registry && clearUserNotification(device, *registry, handle);
+}
+
+bool clearUserNotification(const DeviceRoot& device, Registry& registry,
+                           NotificationHandle handle) {
+    const auto entry = readNotification(registry.db(), handle);
+    if (!entry || clearRefused(registry, *entry)) return false;
+    if (!deleteNotification(registry.db(), handle)) return false;
     wakeService(device);
     return true;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/device_root.h"
+#include "platform/registry.h"
 #include "platform/time.h"
 
 namespace ce {
@@ -63,6 +64,20 @@ inline constexpr std::u16string_view kNotificationClearApplicationValue =
 [[nodiscard]] std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
                                                                      NotificationHandle handle);
 [[nodiscard]] bool clearUserNotification(const DeviceRoot& device, NotificationHandle handle);
+
+// The same calls on a connection the caller keeps open (the registry of `device`, whose
+// connection also holds the notification table), for a caller that makes many calls in a row as
+// the engine's recalculation does: opening device.db costs a schema check per call, and the close
+// of a process's last connection checkpoints the database with its file syncs. Each call still
+// commits on its own and wakes the device service.
+[[nodiscard]] std::optional<NotificationHandle> setUserNotification(
+    const DeviceRoot& device, Registry& registry, const NotificationTrigger& trigger);
+[[nodiscard]] std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
+    DeviceDb& db);
+[[nodiscard]] std::optional<NotificationTrigger> getUserNotification(DeviceDb& db,
+                                                                     NotificationHandle handle);
+[[nodiscard]] bool clearUserNotification(const DeviceRoot& device, Registry& registry,
+                                         NotificationHandle handle);
 
 // The system's part of setting the clock: tells the device service, which starts the application
 // of every time-change event trigger, and returns once they are started. False when no service
