@@ -188,6 +188,23 @@ def registry_path_seeds():
     return {name: text.encode("utf-16-le") for name, text in paths.items()}
 
 
+def runner_command_line_seeds():
+    lines = {
+        "scheduled": '/T="128838153000000000" /ID="7,2147483648,4294967295,2"',
+        "ids_reversed_and_twice": "/ID=2,2,3,1,7 /T=0",
+        "ids_negative_and_large": '/ID="-1,-2147483648,4294967296,99999999999" /T=-5',
+        "test_run_file": '/F="\\Program Files\\Orlavo\\orv1.tmp" /TEST="1" ',
+        "test_run_upper_case": '/F="\\PROGRAM FILES\\ORLAVO\\ORV1.TMP" /TEST=1',
+        "test_run_store": '/F="\\Program Files\\Orlavo\\storage.dat" /TEST="1"',
+        "test_run_dot_dot": '/F="\\Program Files\\Orlavo\\..\\..\\Windows\\orvkeep.tmp" /TEST="1"',
+        "test_run_sub_folder": '/F="\\Program Files\\Orlavo\\orvsub\\orv2.tmp" /TEST="1"',
+        "test_run_outside_fs": '/F="\\..\\orvroot.tmp" /TEST="1"',
+        "test_run_relative": '/F="orv1.tmp" /TEST="1"',
+        "timechange": "TIMECHANGE",
+    }
+    return {name: text.encode("utf-16-le") for name, text in lines.items()}
+
+
 def test_run_file_seeds():
     fired = struct.pack("<8H", 2009, 4, 5, 10, 9, 15, 0, 0)
     records = store_seeds()["every_action"][8:]
@@ -276,6 +293,7 @@ GENERATORS = {
     "command_line": command_line_seeds,
     "registry_path": registry_path_seeds,
     "test_run_file": test_run_file_seeds,
+    "runner_command_line": runner_command_line_seeds,
     "shortcut": shortcut_seeds,
     "orlavoctl": orlavoctl_seeds,
     "recipients": recipients_seeds,
