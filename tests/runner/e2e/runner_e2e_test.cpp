@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -60,14 +59,6 @@ class RunnerE2eTest : public ::testing::Test {
         return nullptr;
     }
 
-    std::optional<std::uint32_t> syncUid() const {
-        std::ifstream in(device.host(kSyncPath), std::ios::binary);
-        unsigned char bytes[4];
-        if (!in.read(reinterpret_cast<char*>(bytes), 4)) return std::nullopt;
-        return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                          bytes[3] << 24);
-    }
-
     // The start time of the runner's time trigger, when one is armed.
     std::optional<ce::FileTime> armedTime() const {
         for (const auto handle : ce::getUserNotificationHandles(device.root())
@@ -111,7 +102,7 @@ TEST_F(RunnerE2eTest, RunProgramEventIsPerformedAtItsTimeWrittenBackAndArmedAgai
 
     // The write-back reached the running editor, and the runner re-armed the following day.
     EXPECT_TRUE(editor.waitForLine("notice"));
-    EXPECT_EQ(syncUid(), uid);
+    EXPECT_EQ(device.syncUid(), uid);
     EXPECT_TRUE(eventually([&] { return armedTime() == tomorrow; }));
 
     const ToolResult active = orlavoctl({"active", "--device", device.path().string(), "--json"});

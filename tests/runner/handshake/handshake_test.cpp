@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "child_process.h"
 #include "runner_device.h"
@@ -30,14 +29,6 @@ class HandshakeTest : public ::testing::Test {
             std::vector<std::string>{EDITOR_STANDIN, device.path().string()});
         EXPECT_TRUE(editor->waitForLine("ready"));
         return editor;
-    }
-
-    std::optional<std::uint32_t> syncUid() const {
-        std::ifstream in(device.host(kSyncPath), std::ios::binary);
-        unsigned char bytes[4];
-        if (!in.read(reinterpret_cast<char*>(bytes), 4)) return std::nullopt;
-        return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                          bytes[3] << 24);
     }
 
     // The editor's list as "list uid:skipNext:snoozeCount ...", read after every line it wrote
@@ -76,7 +67,7 @@ TEST_F(HandshakeTest, RunningEditorGetsEveryChangeAndAnswersAtOnce) {
     EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "1,2")), 0);
     EXPECT_LT(Clock::now() - begin, 60s);
 
-    EXPECT_EQ(syncUid(), 2u);  // the last write-back's event
+    EXPECT_EQ(device.syncUid(), 2u);  // the last write-back's event
     int notices = 0;
     EXPECT_EQ(editorList(*editor, &notices), "list 1:0:0 2:0:0");
     EXPECT_EQ(notices, 2);

@@ -91,6 +91,13 @@ bool RunnerDevice::exists(std::u16string_view devicePath) const {
     return std::filesystem::exists(host(devicePath));
 }
 
+std::optional<std::uint32_t> RunnerDevice::syncUid() const {
+    const std::string bytes = readAll(host(kSyncPath));
+    if (bytes.size() < 4) return std::nullopt;
+    return ByteReader::fromLittleEndian<std::uint32_t>(
+        reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
 void RunnerDevice::saveStore(const std::vector<ORVItem>& events) const {
     ORVList list;
     for (const ORVItem& event : events) {

@@ -58,6 +58,9 @@ class RunnerDevice {
     std::filesystem::path host(std::u16string_view devicePath) const;
     bool exists(std::u16string_view devicePath) const;
 
+    // The uid in "sync.tmp"; nullopt when the file is missing or short.
+    std::optional<std::uint32_t> syncUid() const;
+
     void saveStore(const std::vector<ORVItem>& events) const;
     std::vector<ORVItem> loadStore() const;
     std::string storeBytes() const;
