@@ -1,11 +1,15 @@
 // The editor's shared list: a run state delivered while the main thread holds the list waits and
-// is copied in when the list is taken next, or by a save that waited for the file mutex.
+// is copied in when the list is taken next, or by a save that waited for the file mutex; the
+// listener answers a runner even when "sync.tmp" is missing.
 #include "core/shared_event_list.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "core/change_handshake.h"
+#include "core/change_listener.h"
+#include "platform/named_event.h"
 #include "runner_device.h"
 
 namespace orlavo::test {
@@ -68,6 +72,22 @@ TEST(StoredRunState, ReadsTheBlockOfOneEvent) {
     const auto identity = *StoreIdentity::at(device.root(), kStorePath);
     EXPECT_EQ(readStoredRunState(identity, 5), (RunState{5, 0, 0, 9, 0}));
     EXPECT_EQ(readStoredRunState(identity, 6), std::nullopt);
+}
+
+TEST_F(SharedEventListTest, ListenerAnswersEvenWithoutSyncFile) {
+    int notices = 0;
+    const auto identity = *StoreIdentity::at(device.root(), kStorePath);
+    auto listener = ChangeListener::start(identity, std::u16string(kOrlavoFolder), list,
+                                          [&notices] { ++notices; });
+    ASSERT_NE(listener, nullptr);
+    auto answer = ce::NamedEvent::create(device.root(), kNotifyContinueEvent);
+    auto changed = ce::NamedEvent::open(device.root(), kStorageChangedEvent);
+    ASSERT_TRUE(answer && changed);
+    ASSERT_TRUE(changed->set());
+    EXPECT_EQ(answer->wait(60'000), ce::EventWait::Signaled);
+    listener.reset();  // ends and joins the thread
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(list.access()->find(1)->skipNext, 1);
 }
 
 }  // namespace
