@@ -175,10 +175,13 @@ TEST_F(ServiceTest, ForegroundServiceEndedBySignalLeavesTheDeviceStartable) {
 TEST_F(ServiceTest, RebootEndsItsProgramsRunsStartUpAgainAndCountsTheBoot) {
     const auto sleeper = install("sleeper.exe");
     const auto broken = install("broken.exe");
-    const std::string target = "\"" + ce::toUtf8(sleeper) + "\"";
+    const auto quoted = [](std::u16string_view path) {
+        return std::string(1, '"').append(ce::toUtf8(path)).append(1, '"');
+    };
+    const std::string target = quoted(sleeper);
     writeShortcut("sleeper.lnk", std::to_string(target.size()) + "#" + target);
     // Malformed: the count does not match, so nothing may start.
-    writeShortcut("broken.lnk", "5#\"" + ce::toUtf8(broken) + "\"");
+    writeShortcut("broken.lnk", "5#" + quoted(broken));
 
     startService();
     ASSERT_TRUE(waitForRuns("sleeper.exe", 1));
