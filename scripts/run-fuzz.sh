@@ -57,7 +57,7 @@ for kind in "${kinds[@]}"; do
   program="$build/fuzz-bin/fuzz_$kind"
   if [ ! -x "$program" ]; then
     echo "run-fuzz: $kind: NOT BUILT (see the build errors above)"
-    report+=("$(printf '%-16s %12s %10s %8s %9s' "$kind" "not built" - - -)")
+    report+=("$(printf '%-20s %12s %10s %8s %9s' "$kind" "not built" - - -)")
     status=2
     continue
   fi
@@ -94,11 +94,11 @@ for kind in "${kinds[@]}"; do
     grep -m 5 -E 'ERROR|fuzz check failed|runtime error|SUMMARY' "$work/log" | sed 's/^/    /'
     [ "$found" -eq 0 ] && found=1
   fi
-  report+=("$(printf '%-16s %12s %10s %8s %9s' "$kind" "${execs:-?}" "${rate:-?}" \
+  report+=("$(printf '%-20s %12s %10s %8s %9s' "$kind" "${execs:-?}" "${rate:-?}" \
     "$corpus_count" "$found")")
 done
 
 echo
-printf '%-16s %12s %10s %8s %9s\n' target executions exec/s corpus findings
+printf '%-20s %12s %10s %8s %9s\n' target executions exec/s corpus findings
 printf '%s\n' "${report[@]}"
 exit $status
