@@ -1,16 +1,51 @@
 // `cedevice status DIR [--json]`: the phone's state in a few lines, or as one JSON object.
 #include <cstdio>
 
+#include "device/app_installer.h"
 #include "device/cedevice_commands.h"
 #include "device/phone_commands.h"
 #include "device/phone_status.h"
+#include "device/service_lock.h"
+#include "platform/text.h"
 
 namespace orlavo::device {
 
+namespace {
+
+// What runs on the device besides the phone: the service and the installed products.
+nlohmann::json systemStatus(const ce::DeviceRoot& root) {
+    nlohmann::json service = {{"running", false}, {"pid", nullptr}};
+    if (const auto pid = ServiceLock::runningService(root)) {
+        service = {{"running", true}, {"pid", *pid}};
+    }
+    nlohmann::json installed = nlohmann::json::array();
+    for (const InstalledApplication& app : installedApplications(root)) {
+        installed.push_back({{"name", ce::toUtf8(app.name)},
+                             {"folder", ce::toUtf8(app.installFolder)},
+                             {"files", app.files.size()}});
+    }
+    return {{"service", service}, {"installed", installed}};
+}
+
+std::string formatSystemStatus(const nlohmann::json& system) {
+    std::string text = "Service:   ";
+    text += system["service"]["running"].get<bool>()
+                ? "running (pid " + system["service"]["pid"].dump() + ")\n"
+                : "not running\n";
+    if (system["installed"].empty()) text += "Installed: nothing\n";
+    for (const auto& app : system["installed"]) {
+        text += "Installed: " + app["name"].get<std::string>() + " in " +
+                app["folder"].get<std::string>() + " (" + app["files"].dump() + " files)\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 void addStatusCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("status",
-                                   "Show the phone's state: radio, SIM, forwarding, "
-                                   "GPRS, Bluetooth, Wi-Fi, sound, messages");
+                                   "Show the device: service, installed products, and the phone's "
+                                   "radio, SIM, forwarding, GPRS, Bluetooth, Wi-Fi, sound, messages");
     auto dir = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
     cmd->add_option("DIR", *dir, "The device root")->required();
@@ -21,17 +56,20 @@ void addStatusCommand(CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        const auto status = phoneStatus(*root);
+        auto status = phoneStatus(*root);
         if (!status) {
             exitCode = fail("cannot read the phone of " + root->dbPath().string());
             return;
         }
+        const nlohmann::json system = systemStatus(*root);
         if (*json) {
+            (*status)["system"] = system;
             std::printf(
                 "%s\n",
                 status->dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         } else {
-            std::printf("%s", formatPhoneStatus(*status).c_str());
+            std::printf("%s%s", formatSystemStatus(system).c_str(),
+                        formatPhoneStatus(*status).c_str());
         }
         exitCode = 0;
     });
