@@ -25,11 +25,16 @@ if [ -f "$build/CMakeCache.txt" ] &&
   rm -rf "$build"
 fi
 
-# -fsanitize=fuzzer-no-link gives every library the coverage the fuzzer steers by; the fuzz
-# programs add -fsanitize=fuzzer themselves (tests/fuzz/CMakeLists.txt).
+# Every library gets the sanitizers and the coverage the fuzzer steers by (-fsanitize=
+# fuzzer-no-link); the fuzz programs add -fsanitize=fuzzer themselves (tests/fuzz/CMakeLists.txt).
+# The flags are given here rather than by ORLAVO_SANITIZE, which leaves the fuzz folder out.
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+rm -f "$build/fuzz-bin/targets.txt"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAVO_FUZZ=ON -DORLAVO_SANITIZE=ON -DORLAVO_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null || exit 2
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAVO_FUZZ=ON -DORLAVO_SANITIZE=OFF -DORLAVO_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $sanitize" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null || exit 2
 # A program that does not build is reported below; the others still run. Old programs go first,
 # so that one that no longer builds is not run stale.
 rm -f "$build"/fuzz-bin/fuzz_*
