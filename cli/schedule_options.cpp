@@ -301,8 +301,13 @@ class ScheduleBuilder {
         if (month == 0 || day > ce::daysInMonth(2000, month)) {
             return failWith("--yearly takes MM-DD (a day that exists), not \"" + text + "\"");
         }
+        // A leap year comes within eight years, unless the calendar ends first.
         int year = ce::fileTimeToSystemTime(now_).year;
-        while (!ce::makeFileTime(year, month, day)) ++year;
+        const int lastYear = year + 8;
+        while (year <= lastYear && !ce::makeFileTime(year, month, day)) ++year;
+        if (!ce::makeFileTime(year, month, day)) {
+            return failWith("--yearly " + text + ": no such day left before the calendar ends");
+        }
         event_.occurrenceType = kYearly;
         event_.eventTime = *ce::makeFileTime(year, month, day) + clock_;
         return true;

@@ -1,7 +1,6 @@
 #include "runner/orv_sms/mapi_sender.h"
 
 #include <cstdio>
-#include <source_location>
 
 #include "core/settings.h"
 #include "platform/message_store.h"
@@ -11,13 +10,15 @@ namespace orlavo::runner::sms {
 
 namespace {
 
-// True when hr failed, after telling the debug output where.
-bool failed(std::int32_t hr, std::source_location where = std::source_location::current()) {
+// True when hr failed, after telling the debug output where. The line comes through a macro:
+// clang 14 with libstdc++ 12 (the fuzz build) has no std::source_location.
+bool failedAt(std::int32_t hr, unsigned line) {
     if (!ce::mapiFailed(hr)) return false;
     std::fprintf(stderr, "CEMAPI: FAILED(%x) at %s:%u\n", static_cast<unsigned>(hr), "orv_sms",
-                 static_cast<unsigned>(where.line()));
+                 line);
     return true;
 }
+#define MAPI_FAILED(hr) failedAt((hr), __LINE__)
 
 const std::u16string* textOf(const ce::SPropValue& p) {
     return std::get_if<std::u16string>(&p.value);
@@ -26,13 +27,13 @@ const std::u16string* textOf(const ce::SPropValue& p) {
 // The entry identifier of the store named "SMS" (compared with case); nullopt when there is none.
 std::optional<std::vector<std::uint8_t>> findSmsStore(ce::MapiSession& session) {
     std::unique_ptr<ce::MapiTable> table;
-    if (failed(session.getMsgStoresTable(ce::MAPI_UNICODE, table)) ||
-        failed(table->setColumns({ce::PR_DISPLAY_NAME, ce::PR_ENTRYID}))) {
+    if (MAPI_FAILED(session.getMsgStoresTable(ce::MAPI_UNICODE, table)) ||
+        MAPI_FAILED(table->setColumns({ce::PR_DISPLAY_NAME, ce::PR_ENTRYID}))) {
         return std::nullopt;
     }
     for (;;) {
         std::vector<ce::SRow> rows;
-        if (failed(table->queryRows(1, rows)) || rows.empty()) return std::nullopt;
+        if (MAPI_FAILED(table->queryRows(1, rows)) || rows.empty()) return std::nullopt;
         const auto& row = rows.front();
         const auto* name = row.size() == 2 ? textOf(row[0]) : nullptr;
         const auto* entry =
@@ -69,31 +70,31 @@ bool composeAndSubmit(ce::MapiSession& session, const ORVItem& event, std::uint3
     const auto storeEntry = findSmsStore(session);
     if (!storeEntry) return false;
     std::unique_ptr<ce::MsgStore> store;
-    if (failed(
+    if (MAPI_FAILED(
             session.openMsgStore(*storeEntry, ce::MAPI_BEST_ACCESS | ce::MDB_NO_DIALOG, store))) {
         return false;
     }
     std::vector<ce::SPropValue> storeProps;
-    if (failed(store->getProps({ce::PR_CE_IPM_DRAFTS_ENTRYID}, storeProps))) return false;
+    if (MAPI_FAILED(store->getProps({ce::PR_CE_IPM_DRAFTS_ENTRYID}, storeProps))) return false;
     const auto* drafts =
         storeProps.size() == 1 && storeProps[0].ulPropTag == ce::PR_CE_IPM_DRAFTS_ENTRYID
             ? std::get_if<std::vector<std::uint8_t>>(&storeProps[0].value)
             : nullptr;
     if (drafts == nullptr) return false;
     std::unique_ptr<ce::MapiFolder> folder;
-    if (failed(store->openEntry(*drafts, ce::MAPI_MODIFY, folder))) return false;
+    if (MAPI_FAILED(store->openEntry(*drafts, ce::MAPI_MODIFY, folder))) return false;
     std::unique_ptr<ce::MapiMessage> message;
-    if (failed(folder->createMessage(message))) return false;
+    if (MAPI_FAILED(folder->createMessage(message))) return false;
 
     // A message without its recipients is not sent at all.
-    if (failed(message->modifyRecipients(ce::MODRECIP_ADD,
+    if (MAPI_FAILED(message->modifyRecipients(ce::MODRECIP_ADD,
                                          recipientRows(event.phone.value_or(u""))))) {
         return false;
     }
     std::vector<ce::SPropValue> props;
     if (smsMethod == kSmsMethodStoreUnicode) {
         std::uint32_t named = 0;
-        if (failed(message->getIDsFromNames(ce::PS_MAPI, ce::kSmsUnicodeProperty, ce::MAPI_CREATE,
+        if (MAPI_FAILED(message->getIDsFromNames(ce::PS_MAPI, ce::kSmsUnicodeProperty, ce::MAPI_CREATE,
                                             named))) {
             return false;
         }
@@ -109,8 +110,8 @@ bool composeAndSubmit(ce::MapiSession& session, const ORVItem& event, std::uint3
         props.push_back(ce::SPropValue::boolValue(ce::PR_PROOF_OF_DELIVERY_REQUESTED, true));
     }
     if (event.smsText) props.push_back(ce::SPropValue::text(ce::PR_SUBJECT, *event.smsText));
-    if (failed(message->setProps(props))) return false;
-    return !failed(message->submitMessage(ce::FORCE_SUBMIT));
+    if (MAPI_FAILED(message->setProps(props))) return false;
+    return !MAPI_FAILED(message->submitMessage(ce::FORCE_SUBMIT));
 }
 
 }  // namespace
@@ -119,9 +120,9 @@ bool SendSMS_MAPI(const RunnerState& state, const ORVItem& event, std::uint32_t 
     auto init = ce::MapiInitialization::initialize();
     if (!init) return false;
     std::unique_ptr<ce::MapiSession> session;
-    if (failed(ce::MapiSession::logonEx(state.device, session))) return false;
+    if (MAPI_FAILED(ce::MapiSession::logonEx(state.device, session))) return false;
     const bool submitted = composeAndSubmit(*session, event, smsMethod);
-    (void)failed(session->logoff(0, 0));
+    (void)MAPI_FAILED(session->logoff(0, 0));
     return submitted;  // the session is released here, then the subsystem uninitialised
 }
 
