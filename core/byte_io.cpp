@@ -4,8 +4,8 @@
 
 namespace orlavo {
 
-std::size_t ByteReader::read(void* out, std::size_t size) {
-    const std::size_t got = size == 0 ? 0 : readSome(out, size);
+std::size_t ByteReader::readBeyondWindow(void* out, std::size_t size) {
+    const std::size_t got = readSome(out, size);
     position_ += got;
     return got;
 }
@@ -20,13 +20,8 @@ bool ByteReader::skip(std::size_t size) {
     return true;
 }
 
-bool ByteWriter::write(const void* data, std::size_t size) {
-    ++writes_;
-    if (failed_ || (failAt_ != 0 && writes_ >= failAt_)) {
-        failed_ = true;
-        return false;
-    }
-    if (size > 0 && !writeAll(data, size)) {
+bool ByteWriter::writeBeyondWindow(const void* data, std::size_t size) {
+    if (!writeAll(data, size)) {
         failed_ = true;
         return false;
     }
@@ -47,10 +42,12 @@ bool ByteWriter::writeStringZ(std::u16string_view text) {
     return write(bytes.data(), bytes.size()) && write(terminator, sizeof terminator);
 }
 
+// Only the end of the bytes comes here: the rest of the window, then nothing.
 std::size_t MemoryReader::readSome(void* out, std::size_t size) {
-    const std::size_t got = std::min(size, bytes_.size() - next_);
-    if (got > 0) std::memcpy(out, bytes_.data() + next_, got);
-    next_ += got;
+    const auto left = static_cast<std::size_t>(windowEnd() - windowNext());
+    const std::size_t got = std::min(size, left);
+    if (got > 0) std::memcpy(out, windowNext(), got);
+    setWindow(windowNext() + got, windowEnd());
     return got;
 }
 

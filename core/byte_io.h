@@ -6,6 +6,10 @@
 // after the first failed write every later one fails too, so a caller may check once at the end as
 // well as after each field. Any writer can be told to fail its Nth write, so that tests can prove
 // what a failure at every point leaves behind.
+//
+// A store is hundreds of thousands of small fields, so a buffered source or sink lends the base
+// class a window of its buffer: a field that fits is copied inline, and only the rest goes through
+// the virtual call (readSome, writeAll), which refills or drains the buffer.
 #pragma once
 
 #include <bit>
@@ -27,7 +31,15 @@ class ByteReader {
 
     // Copies up to size bytes and returns how many it copied; fewer only at the end of the data or
     // on an error.
-    [[nodiscard]] std::size_t read(void* out, std::size_t size);
+    [[nodiscard]] std::size_t read(void* out, std::size_t size) {
+        if (size <= static_cast<std::size_t>(windowEnd_ - windowNext_)) {
+            if (size > 0) std::memcpy(out, windowNext_, size);
+            windowNext_ += size;
+            position_ += size;
+            return size;
+        }
+        return readBeyondWindow(out, size);
+    }
 
     // All size bytes or failure; after a failure the position has still moved past what was read.
     [[nodiscard]] bool readExact(void* out, std::size_t size) { return read(out, size) == size; }
@@ -63,11 +75,24 @@ class ByteReader {
     ByteReader(ByteReader&&) = default;
     ByteReader& operator=(ByteReader&&) = default;
 
-    // Reads up to size bytes, returning fewer only at the end or on an error.
+    // Reads up to size bytes, returning fewer only at the end or on an error. Called only when the
+    // window does not hold them all; the bytes left in the window come first.
     virtual std::size_t readSome(void* out, std::size_t size) = 0;
 
+    // The bytes the source has buffered and not handed out yet; read() takes from the front.
+    void setWindow(const unsigned char* next, const unsigned char* end) {
+        windowNext_ = next;
+        windowEnd_ = end;
+    }
+    const unsigned char* windowNext() const { return windowNext_; }
+    const unsigned char* windowEnd() const { return windowEnd_; }
+
   private:
+    std::size_t readBeyondWindow(void* out, std::size_t size);
+
     std::uint64_t position_ = 0;
+    const unsigned char* windowNext_ = nullptr;
+    const unsigned char* windowEnd_ = nullptr;
 };
 
 class ByteWriter {
@@ -77,7 +102,20 @@ class ByteWriter {
     virtual ~ByteWriter() = default;
 
     // One write: all size bytes or failure.
-    [[nodiscard]] bool write(const void* data, std::size_t size);
+    [[nodiscard]] bool write(const void* data, std::size_t size) {
+        ++writes_;
+        if (failed_ || (failAt_ != 0 && writes_ >= failAt_)) {
+            failed_ = true;
+            return false;
+        }
+        if (size <= static_cast<std::size_t>(windowEnd_ - windowNext_)) {
+            if (size > 0) std::memcpy(windowNext_, data, size);
+            windowNext_ += size;
+            position_ += size;
+            return true;
+        }
+        return writeBeyondWindow(data, size);
+    }
 
     template <std::integral T>
     [[nodiscard]] bool writeLe(T value) {
@@ -106,29 +144,40 @@ class ByteWriter {
     ByteWriter(ByteWriter&&) = default;
     ByteWriter& operator=(ByteWriter&&) = default;
 
+    // Takes all size bytes, which do not fit the window.
     virtual bool writeAll(const void* data, std::size_t size) = 0;
 
     // For sinks that can move (a file writer's seek).
     void setPosition(std::uint64_t position) { position_ = position; }
     void setFailed() { failed_ = true; }
 
+    // Free bytes of the sink's buffer; write() fills them from the front.
+    void setWindow(unsigned char* next, unsigned char* end) {
+        windowNext_ = next;
+        windowEnd_ = end;
+    }
+    unsigned char* windowNext() const { return windowNext_; }
+
   private:
+    bool writeBeyondWindow(const void* data, std::size_t size);
+
+    unsigned char* windowNext_ = nullptr;
+    unsigned char* windowEnd_ = nullptr;
     std::uint64_t position_ = 0;
     std::uint64_t writes_ = 0;
     std::uint64_t failAt_ = 0;
     bool failed_ = false;
 };
 
-// Reads from bytes the caller keeps alive.
+// Reads from bytes the caller keeps alive; they are all one window.
 class MemoryReader final : public ByteReader {
   public:
-    explicit MemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit MemoryReader(std::span<const std::uint8_t> bytes) {
+        setWindow(bytes.data(), bytes.data() + bytes.size());
+    }
 
   private:
     std::size_t readSome(void* out, std::size_t size) override;
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t next_ = 0;
 };
 
 // Appends to a growing buffer.

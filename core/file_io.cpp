@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace orlavo {
 
@@ -42,58 +43,73 @@ std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
 
 std::size_t FileReader::readSome(void* out, std::size_t size) {
     auto* dst = static_cast<unsigned char*>(out);
-    std::size_t copied = 0;
+    // What the window still holds comes first.
+    std::size_t copied = static_cast<std::size_t>(windowEnd() - windowNext());
+    if (copied > 0) std::memcpy(dst, windowNext(), copied);
+    setWindow(windowEnd(), windowEnd());
     while (copied < size) {
-        if (begin_ == end_) {
-            if (error_ || !fd_) break;
-            // A large read goes straight to the caller; small field reads share one buffer fill.
-            if (size - copied >= kBufferSize) {
-                const ssize_t got = ::read(fd_.get(), dst + copied, size - copied);
-                if (got < 0 && errno == EINTR) continue;
-                if (got < 0) error_ = true;
-                if (got <= 0) break;
-                copied += static_cast<std::size_t>(got);
-                continue;
-            }
-            buffer_.resize(kBufferSize);
-            const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+        if (error_ || !fd_) break;
+        // A large read goes straight to the caller; small field reads share one buffer fill.
+        if (size - copied >= kBufferSize) {
+            const ssize_t got = ::read(fd_.get(), dst + copied, size - copied);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) error_ = true;
             if (got <= 0) break;
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(got);
+            copied += static_cast<std::size_t>(got);
+            continue;
         }
-        const std::size_t chunk = std::min(size - copied, end_ - begin_);
-        std::memcpy(dst + copied, buffer_.data() + begin_, chunk);
-        begin_ += chunk;
+        buffer_.resize(kBufferSize);
+        const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error_ = true;
+        if (got <= 0) break;
+        const std::size_t chunk = std::min(size - copied, static_cast<std::size_t>(got));
+        std::memcpy(dst + copied, buffer_.data(), chunk);
         copied += chunk;
+        setWindow(buffer_.data() + chunk, buffer_.data() + got);
     }
     return copied;
 }
 
 FileWriter::FileWriter(UniqueFd fd) : ByteWriter(currentOffset(fd.get())), fd_(std::move(fd)) {
-    buffer_.reserve(kBufferSize);
+    buffer_.resize(kBufferSize);
+    setWindow(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+std::size_t FileWriter::buffered() const {
+    return static_cast<std::size_t>(windowNext() - buffer_.data());
+}
+
+bool FileWriter::writeOut(const unsigned char* data, std::size_t size) {
+    if (!writeFully(fd_.get(), data, size)) return false;
+    sinceWriteBack_ += size;
+    if (writeBackEvery_ != 0 && sinceWriteBack_ >= writeBackEvery_) {
+        // Every dirty page of the file; pages already on their way are passed over. Only a hint:
+        // a failure changes nothing, the final sync still writes everything.
+        (void)::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        sinceWriteBack_ = 0;
+    }
+    return true;
 }
 
 bool FileWriter::writeAll(const void* data, std::size_t size) {
     if (!fd_) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (buffer_.size() + size > kBufferSize) {
-        if (!writeFully(fd_.get(), buffer_.data(), buffer_.size())) return false;
-        buffer_.clear();
-    }
-    if (size >= kBufferSize) return writeFully(fd_.get(), bytes, size);
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    if (!writeOut(buffer_.data(), buffered())) return false;
+    setWindow(buffer_.data(), buffer_.data() + buffer_.size());
+    if (size >= kBufferSize) return writeOut(bytes, size);
+    std::memcpy(buffer_.data(), bytes, size);
+    setWindow(buffer_.data() + size, buffer_.data() + buffer_.size());
     return true;
 }
 
 bool FileWriter::flush() {
     if (failed() || !fd_) return false;
-    if (!writeFully(fd_.get(), buffer_.data(), buffer_.size())) {
+    if (!writeOut(buffer_.data(), buffered())) {
         setFailed();
         return false;
     }
-    buffer_.clear();
+    setWindow(buffer_.data(), buffer_.data() + buffer_.size());
     return true;
 }
 

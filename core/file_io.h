@@ -34,9 +34,7 @@ class FileReader final : public ByteReader {
     std::size_t readSome(void* out, std::size_t size) override;
 
     UniqueFd fd_;
-    std::vector<unsigned char> buffer_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
+    std::vector<unsigned char> buffer_;  // the unread part is the reader's window
     bool error_ = false;
 };
 
@@ -53,6 +51,12 @@ class FileWriter final : public ByteWriter {
     // Flush, then the kernel's data to the device; false when anything failed.
     [[nodiscard]] bool sync();
 
+    // For a large file that will be synced at its end: after every `bytes` written, the kernel is
+    // asked to start writing them to the device at once (without waiting), so that the device
+    // works while the rest is still being produced and the final sync has little left to do.
+    // 0 (the default) leaves write-back to the kernel.
+    void startWriteBackEvery(std::uint64_t bytes) { writeBackEvery_ = bytes; }
+
     // Flush, then move to an absolute offset.
     [[nodiscard]] bool seek(std::uint64_t offset);
 
@@ -64,8 +68,14 @@ class FileWriter final : public ByteWriter {
   private:
     bool writeAll(const void* data, std::size_t size) override;
 
+    // Bytes buffered so far: everything before the window.
+    std::size_t buffered() const;
+    bool writeOut(const unsigned char* data, std::size_t size);
+
     UniqueFd fd_;
-    std::vector<unsigned char> buffer_;
+    std::vector<unsigned char> buffer_;  // the free part is the writer's window
+    std::uint64_t writeBackEvery_ = 0;
+    std::uint64_t sinceWriteBack_ = 0;  // bytes handed to the kernel since the last request
 };
 
 }  // namespace orlavo

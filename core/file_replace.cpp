@@ -13,6 +13,10 @@ namespace orlavo {
 
 namespace {
 
+// A large store reaches the device while the rest of it is being written, so the sync at the end
+// waits for little; a small one is synced at its end alone, as before.
+constexpr std::uint64_t kWriteBackStep = 1 << 20;
+
 // The new file keeps the permissions of the one it replaces; a first file gets the usual ones.
 mode_t modeFor(const std::filesystem::path& target) {
     struct stat st {};
@@ -48,6 +52,7 @@ bool replaceFile(const std::filesystem::path& target,
     if (ok) {
         FileWriter writer(std::move(fd));
         writer.failAtWrite(failAtWrite);
+        writer.startWriteBackEvery(kWriteBackStep);
         ok = writeContent(writer) && !writer.failed() && writer.sync();
         ok = writer.close() && ok;
     }

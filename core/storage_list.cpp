@@ -120,8 +120,19 @@ bool StorageList::save(ByteWriter& out) const {
     if (!out.writeLe(magic_) || !out.writeLe(formatVersion_) || !out.writeLe(storeVersion_)) {
         return false;
     }
-    return std::all_of(records_.begin(), records_.end(),
-                       [&out](const auto& record) { return record->write(out); });
+    // The records lie scattered over the heap, and a large store is far bigger than the caches:
+    // asking for a record a few places ahead hides the wait for its memory behind the writes.
+    constexpr int kAhead = 8;
+    auto ahead = records_.begin();
+    for (int i = 0; i < kAhead && ahead != records_.end(); ++i) ++ahead;
+    for (const auto& record : records_) {
+        if (ahead != records_.end()) {
+            __builtin_prefetch(ahead->get());
+            ++ahead;
+        }
+        if (!record->write(out)) return false;
+    }
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> StorageList::serialize() const {
