@@ -80,7 +80,7 @@ FileTime localNow(DeviceDb& db) {
 
 FileTime localNow(const DeviceRoot* root) {
     if (root == nullptr) return hostLocalNow();
-    const auto db = DeviceDb::open(*root);
+    const auto db = DeviceDb::processShared(*root);
     return db ? localNow(*db) : hostLocalNow();
 }
 

@@ -1,6 +1,9 @@
 #include "platform/device_db.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "platform/no_destructor.h"
 
 namespace ce {
 
@@ -109,6 +112,36 @@ std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, Open
     if (!db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
         return nullptr;
     }
+    return db;
+}
+
+std::shared_ptr<DeviceDb> DeviceDb::processShared(const DeviceRoot& root) {
+    struct Shared {
+        std::mutex mutex;
+        std::filesystem::path path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::shared_ptr<DeviceDb> db;
+    };
+    // Never destroyed: a thread still busy at exit may hold it. The kernel closes the files; a
+    // database in WAL mode takes that as it takes a killed process, without any loss.
+    static NoDestructor<Shared> shared;
+
+    const std::filesystem::path path = root.dbPath();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    std::lock_guard lock(shared->mutex);
+    if (shared->db && shared->path == path && shared->device == st.st_dev &&
+        shared->inode == st.st_ino) {
+        return shared->db;
+    }
+    shared->db.reset();
+    std::shared_ptr<DeviceDb> db = open(path, OpenMode::Existing);
+    if (!db) return nullptr;
+    shared->path = path;
+    shared->device = st.st_dev;
+    shared->inode = st.st_ino;
+    shared->db = db;
     return db;
 }
 

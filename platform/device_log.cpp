@@ -40,7 +40,7 @@ bool appendLog(DeviceDb& db, std::string_view kind, const nlohmann::json& fields
 }
 
 bool appendLog(const DeviceRoot& root, std::string_view kind, const nlohmann::json& fields) {
-    const auto db = DeviceDb::open(root);
+    const auto db = DeviceDb::processShared(root);
     return db && appendLog(*db, kind, fields);
 }
 
