@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_figure.h"
+#include "bench/benchmark_runs.h"
 #include "core/orv_list.h"
 #include "engine/orlavo_engine_api.h"
 #include "platform/clock.h"
@@ -129,4 +131,19 @@ BENCHMARK(BM_Recalculation)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    orlavo::bench::RunCollector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    using orlavo::bench::RunCollector;
+    if (const auto ms = RunCollector::realMs(runs.find("BM_Recalculation/1000/real_time"))) {
+        orlavo::bench::printFigure({"5 recalculation, 1,000 events", *ms, "ms", "<= 5 ms",
+                                    std::nullopt, std::nullopt, *ms <= 5});
+    }
+    if (const auto ms = RunCollector::realMs(runs.find("BM_Recalculation/100000/real_time"))) {
+        orlavo::bench::printFigure({"5 recalculation, 100,000 events", *ms, "ms", "-",
+                                    std::nullopt, std::nullopt, std::nullopt});
+    }
+    return 0;
+}

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figure.h"
 #include "platform/named_event.h"
 #include "platform/named_mutex.h"
 
@@ -144,9 +145,9 @@ void benchEvents(const ce::DeviceRoot& root, Slot* slot) {
     if (!reap(partner)) fail("the event partner failed");
     report("event wake (set -> waiter runs)", wake);
     report("event round trip (set -> set back)", roundTrip);
-    std::sort(wake.begin(), wake.end());
-    std::printf("%-34s %s\n", "  goal: median below 100 us",
-                wake[wake.size() / 2] < 100 ? "met" : "MISSED");
+    const double median = orlavo::bench::quantile(wake, 0.5);
+    orlavo::bench::printFigure({"6 event wake across processes, median", median, "us",
+                                "<= 100 us", std::nullopt, std::nullopt, median <= 100});
 }
 
 void benchMutex(const ce::DeviceRoot& root, Slot* slot) {
@@ -168,9 +169,9 @@ void benchMutex(const ce::DeviceRoot& root, Slot* slot) {
     }
     if (!reap(partner)) fail("the mutex partner failed");
     report("mutex hand-off (release -> owner)", handOff);
-    std::sort(handOff.begin(), handOff.end());
-    std::printf("%-34s %s\n", "  goal: median below 100 us",
-                handOff[handOff.size() / 2] < 100 ? "met" : "MISSED");
+    const double median = orlavo::bench::quantile(handOff, 0.5);
+    orlavo::bench::printFigure({"6 mutex hand-off across processes, median", median, "us",
+                                "<= 100 us", std::nullopt, std::nullopt, median <= 100});
 }
 
 void benchProbe(const ce::DeviceRoot& root) {

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_figure.h"
+#include "bench/benchmark_runs.h"
 #include "core/storage_item.h"
 #include "engine/active_set.h"
 #include "engine/occurrence_rules.h"
@@ -153,4 +155,18 @@ BENCHMARK_CAPTURE(BM_NextOccurrence, every_3_days, every3Days());
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    orlavo::bench::RunCollector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    for (const auto& [name, size] : {std::pair{"BM_ActiveSet/1000", "1,000"},
+                                     std::pair{"BM_ActiveSet/100000", "100,000"}}) {
+        const auto rate = orlavo::bench::RunCollector::counter(runs.find(name), "items_per_second");
+        if (!rate) continue;
+        orlavo::bench::printFigure({std::string("2 active set, ") + size + " events", *rate / 1e6,
+                                    "M events/s", ">= 5 M events/s", std::nullopt, std::nullopt,
+                                    *rate >= 5e6});
+    }
+    return 0;
+}

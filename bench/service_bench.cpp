@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figure.h"
 #include "platform/clock.h"
 #include "platform/device_db.h"
 #include "platform/device_log.h"
@@ -105,6 +106,9 @@ int main() {
                     "min %.3f  median %.3f  p99 %.3f  max %.3f\n",
                     kTriggers, lateMs.front(), percentile(lateMs, 0.5), percentile(lateMs, 0.99),
                     lateMs.back());
+                orlavo::bench::printFigure({"4 service alone: notification to start, median",
+                                            percentile(lateMs, 0.5), "ms", "-", std::nullopt,
+                                            std::nullopt, std::nullopt});
                 result = 0;
             } else {
                 std::fprintf(stderr, "only %zu of %d notifications fired\n", started.size(),
