@@ -34,25 +34,53 @@ std::uint32_t fixedFieldsSize(std::uint16_t actionType, std::uint16_t cfReason) 
 
 }  // namespace
 
-std::uint32_t ORVItem::actionLength() const {
-    const std::uint32_t base = 2 + fixedFieldsSize(actionType, cfReason);
-    const auto chars = [](const std::optional<std::u16string>& text) {
-        return static_cast<std::uint32_t>(std::min<std::size_t>(storedText(text).size(), 0xFFFFFF));
-    };
-    switch (actionType) {
+namespace {
+
+// The texts an action writes, each up to its first zero character, worked out once per write:
+// the length field needs them before the texts themselves are written.
+struct ActionTexts {
+    std::u16string_view first;
+    std::u16string_view second;
+};
+
+ActionTexts actionTexts(const ORVItem& item) {
+    switch (item.actionType) {
         case CALL_FORWARD:
-            return base + 2 * (chars(phone) + 1);
+            return {storedText(item.phone), {}};
         case SEND_SMS:
-            return base + 2 * (chars(phone) + chars(smsText) + 2);
+            return {storedText(item.phone), storedText(item.smsText)};
         case RUN_PROGRAM:
-            return base + 2 * (chars(program) + chars(parameters) + 2);
+            return {storedText(item.program), storedText(item.parameters)};
+        default:
+            return {};
+    }
+}
+
+std::uint32_t actionLengthOf(const ORVItem& item, const ActionTexts& texts) {
+    const std::uint32_t base = 2 + fixedFieldsSize(item.actionType, item.cfReason);
+    const auto chars = [](std::u16string_view text) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFFFF));
+    };
+    switch (item.actionType) {
+        case CALL_FORWARD:
+            return base + 2 * (chars(texts.first) + 1);
+        case SEND_SMS:
+        case RUN_PROGRAM:
+            return base + 2 * (chars(texts.first) + chars(texts.second) + 2);
         default:
             return base;
     }
 }
 
+}  // namespace
+
+std::uint32_t ORVItem::actionLength() const {
+    return actionLengthOf(*this, actionTexts(*this));
+}
+
 bool ORVItem::write(ByteWriter& out) const {
-    const std::uint32_t length = actionLength();
+    const ActionTexts texts = actionTexts(*this);
+    const std::uint32_t length = actionLengthOf(*this, texts);
     if (length > 0xFFFF) return false;
     if (!writeSchedule(out) || !out.writeLe(static_cast<std::uint16_t>(length)) ||
         !out.writeLe(actionType)) {
@@ -62,17 +90,16 @@ bool ORVItem::write(ByteWriter& out) const {
         case CALL_FORWARD:
             return out.writeLe(actionParam) && out.writeLe(cfReason) &&
                    (cfReason != kForwardNoReply || out.writeLe(cfNoReplyDelay)) &&
-                   out.writeStringZ(storedText(phone));
+                   out.writeStringZ(texts.first);
         case SEND_SMS:
-            return out.writeLe(smsConfirm) && out.writeStringZ(storedText(phone)) &&
-                   out.writeStringZ(storedText(smsText));
+            return out.writeLe(smsConfirm) && out.writeStringZ(texts.first) &&
+                   out.writeStringZ(texts.second);
         case FLIGHT_MODE:
         case SWITCH_BT:
         case SWITCH_WIFI:
             return out.writeLe(actionParam);
         case RUN_PROGRAM:
-            return out.writeStringZ(storedText(program)) &&
-                   out.writeStringZ(storedText(parameters));
+            return out.writeStringZ(texts.first) && out.writeStringZ(texts.second);
         case SWITCH_VOLUME:
             return out.writeLe(volumeMode) && out.writeLe(volumeLevels);
         default:

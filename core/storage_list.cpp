@@ -120,17 +120,27 @@ bool StorageList::save(ByteWriter& out) const {
     if (!out.writeLe(magic_) || !out.writeLe(formatVersion_) || !out.writeLe(storeVersion_)) {
         return false;
     }
-    // The records lie scattered over the heap, and a large store is far bigger than the caches:
-    // asking for a record a few places ahead hides the wait for its memory behind the writes.
-    constexpr int kAhead = 8;
-    auto ahead = records_.begin();
-    for (int i = 0; i < kAhead && ahead != records_.end(); ++i) ++ahead;
-    for (const auto& record : records_) {
-        if (ahead != records_.end()) {
-            __builtin_prefetch(ahead->get());
-            ++ahead;
-        }
-        if (!record->write(out)) return false;
+    // The records lie scattered over the heap, and a large store is far bigger than the caches.
+    // Walking the list is one chain of loads that each wait for the one before; walked from both
+    // ends at once it is two chains, which halves the wait. With the records in order in an array,
+    // each is then asked for well ahead of its write.
+    std::vector<const StorageItem*> order;
+    try {
+        order.resize(records_.size());
+    } catch (const std::bad_alloc&) {
+        return std::all_of(records_.begin(), records_.end(),
+                           [&out](const auto& record) { return record->write(out); });
+    }
+    auto front = records_.begin();
+    auto back = records_.end();
+    for (std::size_t low = 0, high = order.size(); low < high;) {
+        order[low++] = (front++)->get();
+        if (low < high) order[--high] = (--back)->get();
+    }
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(order[i + kAhead]);
+        if (!order[i]->write(out)) return false;
     }
     return true;
 }

@@ -15,13 +15,13 @@ trap 'rm -f "$figures"' EXIT
 # In the order of the table; the programs keep their own order of rows.
 programs=(
   "orlavo_ical_compare_bench"
-  "rules_bench --benchmark_min_time=0.2"
-  "orlavo_store_bench --benchmark_min_time=0.2"
+  "rules_bench --benchmark_min_time=0.2 --benchmark_color=false"
+  "orlavo_store_bench --benchmark_min_time=0.2 --benchmark_color=false"
   "orlavo_firing_bench"
   "orlavo_service_bench"
-  "orlavo_engine_bench --benchmark_min_time=0.2"
+  "orlavo_engine_bench --benchmark_min_time=0.2 --benchmark_color=false"
   "orlavo_ipc_bench"
-  "orlavo_registry_bench --benchmark_min_time=0.2"
+  "orlavo_registry_bench --benchmark_min_time=0.2 --benchmark_color=false"
 )
 
 : >"$details"
@@ -39,7 +39,7 @@ for entry in "${programs[@]}"; do
     # shellcheck disable=SC2086 # the arguments are words on purpose
     "$bin/$program" $args 2>&1
     echo "===== exit $?"
-  } | tee -a "$details" | grep '^FIGURE|' >>"$figures"
+  } | tee -a "$details" | grep -o 'FIGURE|.*' >>"$figures"
   if ! grep -q "^===== exit 0$" <(tail -n 1 "$details"); then
     echo "run-bench: $program failed (see $details)" >&2
     failed=1
@@ -59,6 +59,6 @@ awk -F'|' '
     if ($8 == "MISSED") missed++
   }
   END { printf "\n%d goals met, %d missed\n", met, missed }
-' "$figures"
+' < <(sort -t'|' -k2,2n -s "$figures")
 echo "Details: $details"
 exit "$failed"
