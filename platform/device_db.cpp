@@ -131,6 +131,8 @@ std::shared_ptr<DeviceDb> DeviceDb::processShared(const DeviceRoot& root) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return nullptr;
     std::lock_guard lock(shared->mutex);
+    // The kept connection holds the old file open, so its inode cannot be handed to a new file:
+    // the same device and inode are the same file.
     if (shared->db && shared->path == path && shared->device == st.st_dev &&
         shared->inode == st.st_ino) {
         return shared->db;
