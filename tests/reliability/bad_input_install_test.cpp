@@ -22,15 +22,6 @@ using namespace std::chrono_literals;
 constexpr std::u16string_view kRegistrations = u"Software\\Mirelant\\Quillon2";
 constexpr std::u16string_view kSharedCheck = u"\\Program Files\\Mirelant\\Shared\\QuillonCheck.exe";
 
-bool eventually(const std::function<bool()>& done, std::chrono::seconds patience = 30s) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 class InstallBadInput : public ::testing::Test {
   protected:
     ce::Registry registry() const { return ce::Registry::open(device.root()).value(); }

@@ -59,8 +59,8 @@ TEST(KilledEditor, ReleasesTheRunnerWithinItsAnswerTimeOutAndLosesNothing) {
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         auto editor = device.child("editor");
-        ASSERT_EQ(editor->readLine(), "ready");
-        // The new editor takes the runner's changes, also after its predecessor died mid-way.
+        // The new editor takes the runner's changes, also after its predecessor died mid-way (its
+        // listener may do so even before its main thread says "ready").
         ASSERT_TRUE(editor->waitForLine("notice", 30s));
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
         editor->signal(SIGKILL);

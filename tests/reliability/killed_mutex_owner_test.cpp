@@ -49,6 +49,10 @@ struct HeldCase {
     Held held;
 };
 
+void PrintTo(const HeldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KilledMutexOwner : public KilledOwnerTest, public ::testing::TestWithParam<HeldCase> {
   protected:
     std::u16string mutexName() const {
@@ -94,6 +98,9 @@ TEST_P(KilledMutexOwner, TheOthersGoOnRightAfterTheAbandonedHandOff) {
                     GetParam().name, msSince(killedAt));
     }
     if (held == Held::kWait) {
+        // Only a dead owner hands the wait mutex on; asked while it still lives, the request is
+        // dropped as before.
+        ASSERT_TRUE(holder->waitExit(30s).has_value());
         ASSERT_TRUE(engine->writeLine("calc"));
         ASSERT_EQ(engine->readLine(), "calc 1");
     }

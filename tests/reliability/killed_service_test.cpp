@@ -23,15 +23,6 @@ using namespace std::chrono_literals;
 constexpr int kEvents = 6;
 constexpr std::u16string_view kRecorder = u"\\Windows\\recorder.exe";
 
-bool eventually(const std::function<bool()>& done, std::chrono::seconds patience = 60s) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // Gone, or a zombie nobody has reaped yet: either way it runs no more.
 bool ended(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

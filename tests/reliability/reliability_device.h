@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ class ReliabilityDevice {
     ce::DeviceRoot root_;
     bool serviceStarted_ = false;
 };
+
+// Polls the condition every 20 ms; false when it is still false after the patience.
+bool eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds patience = std::chrono::seconds(60));
 
 // The key=value fields of a child's "done ..." line.
 std::map<std::string, std::string> fieldsOf(const std::string& line);
