@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <thread>
 
@@ -45,6 +46,45 @@ int runEditor(const ChildContext& context) {
         }
         say(line);
     }
+    return 0;
+}
+
+int runEditorSaver(const ChildContext& context, std::chrono::milliseconds duration) {
+    SharedEventList events;
+    {
+        auto access = events.access();
+        if (!context.store.lockedLoad(access.list())) return fail("editor-saver: the load failed");
+    }
+    auto listener =
+        ChangeListener::start(context.store.store(), std::u16string(kProductFolder), events, [] {});
+    if (!listener) return fail("editor-saver: the listener did not start");
+
+    const auto deadline = Clock::now() + duration;
+    std::uint32_t generation = 0;
+    double longestMs = 0;
+    do {
+        // A user's edits come with pauses; without them the mutex would rarely go to a runner.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        auto access = events.access();
+        ++generation;
+        ORVList& list = access.list();
+        for (int slot = 0; slot < kSaverSlots; ++slot) {
+            list.find(saverUid(0, slot))->smsText = saverRecord(0, slot, generation).smsText;
+        }
+        auto moved = std::make_unique<ORVItem>(*list.find(saverUid(0, 0)));
+        (void)list.remove(list.find(saverUid(0, 0)));
+        list.append(std::move(moved));
+        // The runners hold the file mutex while they wait for this editor's answer; the listener
+        // answers while this thread waits here with the list in hand.
+        const auto start = Clock::now();
+        if (!SharedEventList::lockedSave(context.store, access)) {
+            return fail("editor-saver: save " + std::to_string(generation) + " failed");
+        }
+        longestMs = std::max(longestMs, msSince(start));
+    } while (Clock::now() < deadline);
+    listener->stop();
+    say("done ops=" + std::to_string(generation) + " last=" + std::to_string(generation) +
+        " longest_ms=" + std::to_string(static_cast<long>(longestMs + 0.5)));
     return 0;
 }
 

@@ -62,6 +62,7 @@ int dispatch(const std::vector<std::string>& args) {
     if (role == "hold" && args.size() == 3) return runHold(context, ce::toUtf16(args[2]));
     if (role == "load" && args.size() == 2) return runLoad(context);
     if (role == "editor" && args.size() == 2) return runEditor(context);
+    if (role == "editor-saver" && args.size() == 3) return runEditorSaver(context, ms(2));
     if (role == "write-backs" && args.size() == 4) {
         return runWriteBacks(context, static_cast<std::uint32_t>(number(args[2])),
                              static_cast<std::uint32_t>(number(args[3])));

@@ -20,6 +20,10 @@
 //                                  save; each cycle holds the file mutex from its load to its save
 //   hold DEVICE NAME               takes the named mutex ("held") and keeps it until killed
 //   load DEVICE                    one locked load: "loaded <records> <ms>"
+//   editor-saver DEVICE MS         the editor as it saves for MS ms: its change listener keeps its
+//                                  list in step with the runners' write-backs, and its main thread
+//                                  changes saver 0's records in that list (moving one to the end)
+//                                  and saves the whole list under the file mutex, over and over
 //   editor DEVICE                  the editor's change listener on its shared list ("ready",
 //                                  "notice" per change); stdin "list" answers "list uid:count ..."
 //   write-backs DEVICE UID ANSWER_MS
@@ -64,6 +68,7 @@ int runEngine(const ChildContext& context);
 int runHold(const ChildContext& context, std::u16string_view mutexName);
 
 int runEditor(const ChildContext& context);
+int runEditorSaver(const ChildContext& context, std::chrono::milliseconds duration);
 int runWriteBacks(const ChildContext& context, std::uint32_t uid, std::uint32_t answerTimeoutMs);
 
 }  // namespace orlavo::reliability
