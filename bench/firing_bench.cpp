@@ -8,7 +8,7 @@
 // 2. Start-up of the runner to its first action: the runner started for one due run-program event
 //    (as the service starts it), from the start until the log shows the program's start; against a
 //    trivial program started the same way whose only work is to start the same program. Rounds of
-//    the two are taken in turns. Goal: the runner at most 10 ms behind.
+//    the two are taken in turns. Goal: the runner at most 5 ms behind.
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -45,7 +45,7 @@ constexpr ce::FileTime kTicksPerMs = 10'000;
 constexpr int kEvents = 50;
 constexpr ce::FileTime kSpacing = 200 * kTicksPerMs;
 constexpr int kStartRounds = 30;
-constexpr double kStartGoalMs = 10;
+constexpr double kStartGoalMs = 5;
 
 constexpr std::u16string_view kTick = u"\\Program Files\\Bench\\tick.exe";
 constexpr std::u16string_view kFirstAction = u"\\Program Files\\Bench\\first_action.exe";
@@ -213,7 +213,7 @@ bool runnerStartUp(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     std::printf("start to first action, median of %d (ms): runner %.2f  trivial program %.2f\n",
                 kStartRounds, runnerMs, trivialMs);
     bench::printFigure({"7 runner start to first action", runnerMs, "ms",
-                        "<= trivial + 10 ms", trivialMs, runnerMs / trivialMs,
+                        "<= trivial + 5 ms", trivialMs, runnerMs / trivialMs,
                         difference <= kStartGoalMs});
     return true;
 }
