@@ -15,10 +15,10 @@ struct Figure {
     std::string name;
     double value = 0;
     std::string unit;
-    std::string goal = "-";            // as the table shows it, e.g. "<= 5 ms"
-    std::optional<double> peer;        // the peer's figure for the same work, same unit
-    std::optional<double> ratio;       // how many times better ours is (or what the goal compares)
-    std::optional<bool> met;           // nullopt: a figure without a goal
+    std::string goal = "-";       // as the table shows it, e.g. "<= 5 ms"
+    std::optional<double> peer;   // the peer's figure for the same work, same unit
+    std::optional<double> ratio;  // how many times better ours is (or what the goal compares)
+    std::optional<bool> met;      // nullopt: a figure without a goal
 };
 
 inline std::string formatNumber(double value) {

@@ -38,7 +38,8 @@ class RunCollector : public benchmark::ConsoleReporter {
     // Real time per iteration in milliseconds.
     static std::optional<double> realMs(const Run* run) {
         if (run == nullptr) return std::nullopt;
-        return run->GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+        return run->GetAdjustedRealTime() *
+               benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                benchmark::GetTimeUnitMultiplier(run->time_unit);
     }
 

@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
                                     std::nullopt, std::nullopt, *ms <= 5});
     }
     if (const auto ms = RunCollector::realMs(runs.find("BM_Recalculation/100000/real_time"))) {
-        orlavo::bench::printFigure({"5 recalculation, 100,000 events", *ms, "ms", "-",
-                                    std::nullopt, std::nullopt, std::nullopt});
+        orlavo::bench::printFigure({"5 recalculation, 100,000 events", *ms, "ms", "-", std::nullopt,
+                                    std::nullopt, std::nullopt});
     }
     return 0;
 }

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -116,8 +116,8 @@ bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     // Armed as the editor arms after a save. The library stays loaded until the end, as in an
     // editor that runs.
     auto engine = ce::Library::load(root, kEngine);
-    auto* calculate = engine ? engine->function<CalculateEventsFunction>(kCalculateEventsExport)
-                             : nullptr;
+    auto* calculate =
+        engine ? engine->function<CalculateEventsFunction>(kCalculateEventsExport) : nullptr;
     if (calculate == nullptr || calculate() != 1) return false;
 
     std::vector<ce::LogEntry> starts;
@@ -150,9 +150,10 @@ bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
         }
     }
     if (!servicePart.empty()) {
-        std::printf("  of which: event time to the runner's start %.2f ms, runner's start to the "
-                    "program's start %.2f ms (medians)\n",
-                    bench::quantile(servicePart, 0.5), bench::quantile(runnerPart, 0.5));
+        std::printf(
+            "  of which: event time to the runner's start %.2f ms, runner's start to the "
+            "program's start %.2f ms (medians)\n",
+            bench::quantile(servicePart, 0.5), bench::quantile(runnerPart, 0.5));
     }
     if (late.size() != static_cast<std::size_t>(kEvents)) {
         std::fprintf(stderr, "firing_bench: %zu of %d events ran their program\n", late.size(),
@@ -161,20 +162,21 @@ bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     }
     const double median = bench::quantile(late, 0.5);
     const double p99 = bench::quantile(late, 0.99);
-    std::printf("firing lateness over %d once-events 200 ms apart (ms): min %.2f  median %.2f  "
-                "p99 %.2f  max %.2f\n",
-                kEvents, late.front(), median, p99, late.back());
+    std::printf(
+        "firing lateness over %d once-events 200 ms apart (ms): min %.2f  median %.2f  "
+        "p99 %.2f  max %.2f\n",
+        kEvents, late.front(), median, p99, late.back());
     bench::printFigure({"4 firing lateness, median", median, "ms", "<= 10 ms", std::nullopt,
                         std::nullopt, median <= 10});
-    bench::printFigure({"4 firing lateness, p99", p99, "ms", "<= 50 ms", std::nullopt,
-                        std::nullopt, p99 <= 50});
+    bench::printFigure(
+        {"4 firing lateness, p99", p99, "ms", "<= 50 ms", std::nullopt, std::nullopt, p99 <= 50});
     return true;
 }
 
 // Milliseconds from starting `program` to the log's entry of the tick program it starts first.
 std::optional<double> untilFirstAction(const ce::DeviceRoot& root, ce::DeviceDb& db,
-                                       std::u16string_view program,
-                                       std::u16string_view commandLine, ce::FileTime start) {
+                                       std::u16string_view program, std::u16string_view commandLine,
+                                       ce::FileTime start) {
     const std::size_t before = programStarts(db, kTick).size();
     auto process = ce::startProcess(root, program, commandLine);
     if (!process || process->wait(30'000) != ce::Process::WaitResult::Exited) return std::nullopt;
@@ -212,9 +214,8 @@ bool runnerStartUp(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     const double difference = runnerMs - trivialMs;
     std::printf("start to first action, median of %d (ms): runner %.2f  trivial program %.2f\n",
                 kStartRounds, runnerMs, trivialMs);
-    bench::printFigure({"7 runner start to first action", runnerMs, "ms",
-                        "<= trivial + 5 ms", trivialMs, runnerMs / trivialMs,
-                        difference <= kStartGoalMs});
+    bench::printFigure({"7 runner start to first action", runnerMs, "ms", "<= trivial + 5 ms",
+                        trivialMs, runnerMs / trivialMs, difference <= kStartGoalMs});
     return true;
 }
 

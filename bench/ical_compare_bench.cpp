@@ -179,8 +179,7 @@ volatile std::uint64_t gSink = 0;
 int main() {
     const std::vector<ce::FileTime> refs = references();
     bool allSame = true;
-    std::printf("Next occurrence after R from scratch, ours against libical %s:\n",
-                ICAL_VERSION);
+    std::printf("Next occurrence after R from scratch, ours against libical %s:\n", ICAL_VERSION);
     for (Rule& rule : rules()) {
         const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.rrule);
         const icaltimetype dtstart = toIcal(rule.dtstart);
@@ -196,11 +195,11 @@ int main() {
                 const auto o = ce::fileTimeToSystemTime(ours);
                 const auto w = ce::fileTimeToSystemTime(walked);
                 const auto rr = ce::fileTimeToSystemTime(r);
-                std::printf("  %s: R %04u-%02u-%02u %02u:%02u ours %04u-%02u-%02u %02u:%02u, "
-                            "libical %04u-%02u-%02u %02u:%02u\n",
-                            rule.name, rr.year, rr.month, rr.day, rr.hour, rr.minute, o.year,
-                            o.month, o.day, o.hour, o.minute, w.year, w.month, w.day, w.hour,
-                            w.minute);
+                std::printf(
+                    "  %s: R %04u-%02u-%02u %02u:%02u ours %04u-%02u-%02u %02u:%02u, "
+                    "libical %04u-%02u-%02u %02u:%02u\n",
+                    rule.name, rr.year, rr.month, rr.day, rr.hour, rr.minute, o.year, o.month,
+                    o.day, o.hour, o.minute, w.year, w.month, w.day, w.hour, w.minute);
                 break;
             }
             if (icalNext(recurrence, dtstart, r, true) != walked) startAtReference = false;

@@ -146,8 +146,8 @@ void benchEvents(const ce::DeviceRoot& root, Slot* slot) {
     report("event wake (set -> waiter runs)", wake);
     report("event round trip (set -> set back)", roundTrip);
     const double median = orlavo::bench::quantile(wake, 0.5);
-    orlavo::bench::printFigure({"6 event wake across processes, median", median, "us",
-                                "<= 100 us", std::nullopt, std::nullopt, median <= 100});
+    orlavo::bench::printFigure({"6 event wake across processes, median", median, "us", "<= 100 us",
+                                std::nullopt, std::nullopt, median <= 100});
 }
 
 void benchMutex(const ce::DeviceRoot& root, Slot* slot) {

@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
     orlavo::bench::RunCollector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    for (const auto& [name, size] : {std::pair{"BM_ActiveSet/1000", "1,000"},
-                                     std::pair{"BM_ActiveSet/100000", "100,000"}}) {
+    for (const auto& [name, size] :
+         {std::pair{"BM_ActiveSet/1000", "1,000"}, std::pair{"BM_ActiveSet/100000", "100,000"}}) {
         const auto rate = orlavo::bench::RunCollector::counter(runs.find(name), "items_per_second");
         if (!rate) continue;
         orlavo::bench::printFigure({std::string("2 active set, ") + size + " events", *rate / 1e6,

@@ -68,8 +68,8 @@ TEST_F(BufferedIo, FieldsOfEverySizeComeBackByteForByteAtTheirPositions) {
         auto fromFile = FileReader::open(file());
         ASSERT_TRUE(fromFile);
         MemoryReader fromMemory(all);
-        for (ByteReader* in : {static_cast<ByteReader*>(&*fromFile),
-                               static_cast<ByteReader*>(&fromMemory)}) {
+        for (ByteReader* in :
+             {static_cast<ByteReader*>(&*fromFile), static_cast<ByteReader*>(&fromMemory)}) {
             std::size_t at = 0;
             std::vector<std::uint8_t> field;
             for (const std::size_t size : sizes) {
@@ -107,9 +107,9 @@ TEST_F(BufferedIo, AShortReadAtTheEndHandsOverWhatIsLeft) {
 // The Nth write fails and every later one too, wherever N falls among the buffered fields; what was
 // written before it reaches the file in full.
 TEST_F(BufferedIo, AnInjectedFailureStopsAtExactlyTheNthWrite) {
-    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{4999},
-                                std::size_t{5001}, std::size_t{5003}, std::size_t{5006},
-                                sizes.size()}) {
+    for (const std::size_t n :
+         {std::size_t{1}, std::size_t{2}, std::size_t{4999}, std::size_t{5001}, std::size_t{5003},
+          std::size_t{5006}, sizes.size()}) {
         SCOPED_TRACE(n);
         std::size_t before = 0;
         {

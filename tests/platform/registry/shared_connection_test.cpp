@@ -22,7 +22,7 @@ std::size_t logEntries(const ce::DeviceRoot& root) {
 }
 
 class SharedConnectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(makeDeviceRoot(a));
         ASSERT_TRUE(makeDeviceRoot(b));
