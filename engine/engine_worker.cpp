@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/device_connection.h"
 #include "engine/recalculation.h"
 #include "platform/mutex_lock.h"
 #include "platform/named_mutex.h"
@@ -68,16 +69,14 @@ bool EngineWorker::stopIfIdle() {
 }
 
 void EngineWorker::run() {
-    // One connection to device.db for the worker's whole life: opening it for every notification
-    // call cost a schema check each time, and the close of the process's last connection a
-    // checkpoint with its file syncs, which made one recalculation take about 100 ms.
-    std::optional<ce::Registry> device;
+    // One connection to device.db for the worker's whole life, rather than one per call: that made
+    // one recalculation take about 100 ms.
+    DeviceConnection device(identity_.root());
     while (queue_.take() == RequestQueue::Message::Recalculate) {
         // One recalculation serves every request made so far.
         queue_.dropQueuedRequests();
         try {
-            if (!device) device = ce::Registry::open(identity_.root());
-            serveRecalculationRequest(identity_, device ? &*device : nullptr);
+            serveRecalculationRequest(identity_, device.get());
         } catch (const std::exception&) {
             // Out of memory in the middle of a recalculation drops this request; the next one
             // starts afresh.

@@ -11,6 +11,7 @@ add_library(orlavo_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/recalculation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_worker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_events.cpp)
 target_include_directories(orlavo_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_engine_core
