@@ -4,6 +4,10 @@
 # bin/.
 add_executable(bench_first_action ${CMAKE_CURRENT_LIST_DIR}/first_action_program.cpp)
 target_link_libraries(bench_first_action PRIVATE orlavo_device_fs)
+# Linked as the runner is, so that the comparison shows the runner's own work.
+if(NOT ORLAVO_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
+  target_link_options(bench_first_action PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 add_executable(orlavo_firing_bench ${CMAKE_CURRENT_LIST_DIR}/firing_bench.cpp)
 target_link_libraries(orlavo_firing_bench PRIVATE
   orlavo_locked_store orlavo_store orlavo_device_fs orlavo_registry)

@@ -30,6 +30,13 @@ target_link_options(orlavo_engine PRIVATE
 if(NOT ORLAVO_SANITIZE)
   # The sanitizers' run-time comes with the program, not with the library.
   target_link_options(orlavo_engine PRIVATE -Wl,--no-undefined)
+  # Its own copy of the C++ run-time, hidden by the version script: loading the library then binds
+  # few symbols, which a runner pays before its first action. Nothing of the C++ run-time crosses
+  # the exports, and SQLite stays shared with the program. Not with sanitizer flags (the fuzz
+  # build), whose run-time wants the shared one.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
+    target_link_options(orlavo_engine PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endif()
 set_property(TARGET orlavo_engine APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/orlavo_engine.map)

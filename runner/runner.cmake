@@ -20,3 +20,11 @@ target_link_libraries(orlavo_runner
 add_executable(orlavo_util ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(orlavo_util PRIVATE orlavo_runner)
 set_target_properties(orlavo_util PROPERTIES OUTPUT_NAME "OrlavoUtil" SUFFIX ".exe")
+if(NOT ORLAVO_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
+  # The runner is started for every due event and must reach its first action soon: with the C++
+  # run-time linked in, the dynamic loader binds a few hundred symbols instead of thousands, which
+  # took milliseconds of every start. SQLite stays a shared library: a second copy of it in one
+  # process (the runner's and Orlavo.dll's) would release the other's file locks. The sanitizers
+  # need the shared run-time.
+  target_link_options(orlavo_util PRIVATE -static-libstdc++ -static-libgcc)
+endif()
