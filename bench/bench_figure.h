@@ -33,11 +33,19 @@ inline std::string formatNumber(double value) {
     return text;
 }
 
+// Ratios near a goal of "2x" need their second decimal.
+inline std::string formatRatio(double ratio) {
+    if (ratio >= 10) return formatNumber(ratio) + "x";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", ratio);
+    return text;
+}
+
 inline void printFigure(const Figure& figure) {
     std::printf("FIGURE|%s|%s|%s|%s|%s|%s|%s\n", figure.name.c_str(),
                 formatNumber(figure.value).c_str(), figure.unit.c_str(), figure.goal.c_str(),
                 figure.peer ? formatNumber(*figure.peer).c_str() : "-",
-                figure.ratio ? (formatNumber(*figure.ratio) + "x").c_str() : "-",
+                figure.ratio ? formatRatio(*figure.ratio).c_str() : "-",
                 !figure.met ? "-" : (*figure.met ? "met" : "MISSED"));
     std::fflush(stdout);
 }
