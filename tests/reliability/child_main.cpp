@@ -1,4 +1,6 @@
 // reliability_child ROLE DEVICE [ARGS...]: see child_roles.h.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +77,8 @@ int dispatch(const std::vector<std::string>& args) {
 }  // namespace orlavo::reliability
 
 int main(int argc, char** argv) {
+    // A test that is killed (a ctest time-out) takes its children with it.
+    (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
     try {
         return orlavo::reliability::dispatch(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
