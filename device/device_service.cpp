@@ -78,9 +78,9 @@ UniqueFd makeTimer(clockid_t clock) {
 bool watchHostClock(int fd) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    itimerspec spec{};
-    spec.it_value.tv_sec = now.tv_sec + 100L * 365 * 24 * 3600;
-    return ::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec timer{};
+    timer.it_value.tv_sec = now.tv_sec + 100L * 365 * 24 * 3600;
+    return ::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
 }
 
 // Reads an expired or cancelled timer; true when it was cancelled by a clock change.
@@ -181,17 +181,17 @@ void Service::armAfter(FileTime ticks) {
     ticks = std::min(ticks, kMaxSleep);
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    itimerspec spec{};
+    itimerspec timer{};
     const long nanos = now.tv_nsec + static_cast<long>(ticks % ce::kTicksPerSecond) * 100;
-    spec.it_value.tv_sec =
+    timer.it_value.tv_sec =
         now.tv_sec + static_cast<time_t>(ticks / ce::kTicksPerSecond) + nanos / kNanosPerSecond;
-    spec.it_value.tv_nsec = nanos % kNanosPerSecond;
-    (void)::timerfd_settime(deadline_.get(), TFD_TIMER_ABSTIME, &spec, nullptr);
+    timer.it_value.tv_nsec = nanos % kNanosPerSecond;
+    (void)::timerfd_settime(deadline_.get(), TFD_TIMER_ABSTIME, &timer, nullptr);
 }
 
 void Service::disarm() {
-    const itimerspec spec{};
-    (void)::timerfd_settime(deadline_.get(), 0, &spec, nullptr);
+    const itimerspec timer{};
+    (void)::timerfd_settime(deadline_.get(), 0, &timer, nullptr);
 }
 
 void Service::handle(ServiceConnection connection, std::vector<ServiceConnection>& stops) {

@@ -15,6 +15,7 @@
 
 #include "core/unique_fd.h"
 #include "device/service_lock.h"
+#include "platform/spawn_setup.h"
 
 extern char** environ;
 
@@ -56,51 +57,6 @@ std::string readReport(int fd) {
     }
     return text.substr(0, text.find('\n'));
 }
-
-class SpawnSetup {
-  public:
-    explicit SpawnSetup(int reportFd) {
-        ok_ = posix_spawn_file_actions_init(&actions_) == 0;
-        if (!ok_) return;
-        ok_ = posix_spawnattr_init(&attr_) == 0;
-        if (!ok_) {
-            posix_spawn_file_actions_destroy(&actions_);
-            return;
-        }
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        sigdelset(&all, SIGKILL);
-        sigdelset(&all, SIGSTOP);
-        // Its own session, no terminal, and none of our descriptors but the report pipe: a test
-        // runner that collects our output must not wait for the service to end.
-        ok_ = posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-              posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) == 0 &&
-              posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) == 0 &&
-              posix_spawn_file_actions_adddup2(&actions_, reportFd, kReportFd) == 0 &&
-              posix_spawn_file_actions_addclosefrom_np(&actions_, kReportFd + 1) == 0 &&
-              posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-              posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-              posix_spawnattr_setflags(
-                  &attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup() {
-        if (!ok_) return;
-        posix_spawnattr_destroy(&attr_);
-        posix_spawn_file_actions_destroy(&actions_);
-    }
-    bool ok() const { return ok_; }
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-    const posix_spawnattr_t* attr() const { return &attr_; }
-
-  private:
-    bool ok_ = false;
-    posix_spawn_file_actions_t actions_{};
-    posix_spawnattr_t attr_{};
-};
 
 ServiceStart failed(std::string message) {
     return {ServiceStart::Outcome::Failed, 0, std::move(message)};
@@ -157,7 +113,10 @@ ServiceStart launchDeviceService(const ce::DeviceRoot& root,
     std::string fd = std::to_string(kReportFd);
     std::vector<char*> argv = {program.data(), command.data(), dir.data(),
                                option.data(),  fd.data(),      nullptr};
-    const SpawnSetup setup(writeEnd.get());
+    // Its own session, no terminal, and none of our descriptors but the report pipe: a test
+    // runner that collects our output must not wait for the service to end.
+    const ce::SpawnSetup setup(
+        {.newSession = true, .nullStdio = true, .passFd = writeEnd.get(), .childFd = kReportFd});
     if (!setup.ok()) return failed("cannot prepare the start of the device service");
     pid_t pid = -1;
     if (::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attr(), argv.data(), environ) !=

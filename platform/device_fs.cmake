@@ -5,6 +5,7 @@ add_library(orlavo_device_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/module_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spawn_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library.cpp)
 target_include_directories(orlavo_device_fs PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_device_fs PUBLIC orlavo_platform_base Threads::Threads ${CMAKE_DL_LIBS}

@@ -18,6 +18,7 @@
 
 #include "platform/device_log.h"
 #include "platform/device_path.h"
+#include "platform/spawn_setup.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -62,46 +63,6 @@ std::optional<fs::path> executableFile(const DeviceRoot& root, std::u16string_vi
     return host;
 }
 
-class SpawnSettings {
-public:
-    SpawnSettings() {
-        ok_ = posix_spawn_file_actions_init(&actions_) == 0;
-        if (!ok_) return;
-        ok_ = posix_spawnattr_init(&attr_) == 0;
-        if (!ok_) {
-            posix_spawn_file_actions_destroy(&actions_);
-            return;
-        }
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        sigdelset(&all, SIGKILL);
-        sigdelset(&all, SIGSTOP);
-        // Whatever descriptor some library left inheritable, the child gets only 0-2. It also
-        // starts clean: no blocked signals, none ignored because the parent ignores it.
-        ok_ = posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
-              posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-              posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-              posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-    ~SpawnSettings() {
-        if (!ok_) return;
-        posix_spawnattr_destroy(&attr_);
-        posix_spawn_file_actions_destroy(&actions_);
-    }
-    bool ok() const { return ok_; }
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-    const posix_spawnattr_t* attr() const { return &attr_; }
-
-private:
-    bool ok_ = false;
-    posix_spawn_file_actions_t actions_{};
-    posix_spawnattr_t attr_{};
-};
-
 }  // namespace
 
 // Every program the platform starts goes through here: the one place where a start happens.
@@ -128,7 +89,7 @@ std::optional<Process> launchProcess(const DeviceRoot& root, std::u16string_view
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    SpawnSettings settings;
+    SpawnSetup settings;
     if (!settings.ok()) return std::nullopt;
     pid_t pid = -1;
     if (posix_spawn(&pid, path.c_str(), settings.actions(), settings.attr(), argv.data(),
