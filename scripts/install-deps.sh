@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev)
+          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libical-dev) ;;
