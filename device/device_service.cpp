@@ -266,16 +266,20 @@ ServiceEnd Service::serve(int stopSignalFd) {
         plan();
     }
     // Requests already on their way are still read, each within its time, and carried out: a
-    // stop sent together with this one is answered like it.
+    // stop sent together with this one is answered like it. New connections are taken for as long
+    // as one request line may take, so that this ends however many clients hang.
+    const auto acceptUntil = RequestReader::Clock::now() + RequestReader::kLineTime;
     acceptWaiting(*listener_, reader, requests);
     for (;;) {
         for (auto& request : requests) handle(std::move(request), stops);
         requests.clear();
         if (reader.empty()) break;
-        std::vector<pollfd> fds;
+        std::vector<pollfd> fds = {{listener_->fd(), POLLIN, 0}};
+        if (RequestReader::Clock::now() >= acceptUntil) fds[0].fd = -1;  // poll() skips it
         reader.appendPollFds(fds);
         if (::poll(fds.data(), fds.size(), reader.pollTimeoutMs()) < 0 && errno != EINTR) break;
-        reader.readReady(fds, requests);
+        reader.readReady(std::span(fds).subspan(1), requests);
+        if (fds[0].revents != 0) acceptWaiting(*listener_, reader, requests);
         reader.closeExpired();
     }
     // Gone for requesters first, then done with device.db (closing it removes its side files),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/unique_fd.h"
+#include "device/service_lock.h"
 #include "platform/notifications.h"
 #include "platform/service_channel.h"
 #include "platform/time.h"
@@ -177,6 +178,21 @@ TEST_F(IdleClientsTest, OneConnectionOverTheLimitClosesTheOldestIdleOne) {
     }
     // The service still serves.
     EXPECT_EQ(ce::requestService(root(), ce::ServiceRequest::TimeChange), ce::ServiceAnswer::Done);
+}
+
+TEST_F(IdleClientsTest, StopsSentTogetherAreAnsweredOnceTheServiceIsGone) {
+    const pid_t service = startService();
+    ASSERT_GT(service, 0);
+    const auto hanging = hangingClients(root(), 200);
+    RunningProgram first({CEDEVICE, "stop", device.string()}, folder.path());
+    RunningProgram second({CEDEVICE, "stop", device.string()}, folder.path());
+    for (auto* stop : {&first, &second}) {
+        const auto answered = stop->wait();
+        EXPECT_EQ(answered.exitCode, 0) << answered.err;
+        // Answered only once the service has let go of the device.
+        EXPECT_FALSE(device::ServiceLock::runningService(root()));
+    }
+    EXPECT_GT(startService(), 0);
 }
 
 }  // namespace
