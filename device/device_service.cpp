@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/unique_fd.h"
 #include "device/boot_count.h"
 #include "device/child_processes.h"
+#include "device/request_reader.h"
 #include "device/service_listener.h"
 #include "device/service_lock.h"
 #include "device/startup_shortcut.h"
@@ -87,6 +89,17 @@ bool watchHostClock(int fd) {
 bool drainTimer(int fd) {
     std::uint64_t expirations = 0;
     return ::read(fd, &expirations, sizeof expirations) < 0 && errno == ECANCELED;
+}
+
+// Takes the connections waiting on the listener, at most as many as the reader keeps, so that a
+// flood of them cannot keep the loop from its timers; the rest are taken in the next round.
+void acceptWaiting(ServiceListener& listener, RequestReader& reader,
+                   std::vector<ServiceConnection>& complete) {
+    for (std::size_t taken = 0; taken < RequestReader::kMaxConnections; ++taken) {
+        auto fd = listener.accept();
+        if (!fd) return;
+        reader.add(std::move(*fd), complete);
+    }
 }
 
 void drainSignals(int fd) {
@@ -216,6 +229,8 @@ void Service::handle(ServiceConnection connection, std::vector<ServiceConnection
 ServiceEnd Service::serve(int stopSignalFd) {
     enum Slot { kListener, kSignals, kDeadline, kHostClock, kFixedSlots };
     std::vector<ServiceConnection> stops;
+    std::vector<ServiceConnection> requests;
+    RequestReader reader;
     bool signalled = false;
     plan();
     while (stops.empty() && !signalled) {
@@ -223,8 +238,11 @@ ServiceEnd Service::serve(int stopSignalFd) {
                                    {stopSignalFd, POLLIN, 0},
                                    {deadline_.get(), POLLIN, 0},
                                    {hostClock_.get(), POLLIN, 0}};
+        reader.appendPollFds(fds);
+        const std::size_t childSlots = fds.size();
         for (const int fd : children_.endFds()) fds.push_back({fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        // Woken as well when a connection's time for its request line is up.
+        if (::poll(fds.data(), fds.size(), reader.pollTimeoutMs()) < 0) {
             if (errno == EINTR) continue;
             return ServiceEnd::Failed;
         }
@@ -237,11 +255,32 @@ ServiceEnd Service::serve(int stopSignalFd) {
             fireTimeChange();
         }
         if (fds[kDeadline].revents != 0) (void)drainTimer(deadline_.get());
-        if (fds[kListener].revents != 0) {
-            while (auto connection = listener_->accept()) handle(std::move(*connection), stops);
-        }
-        if (fds.size() > kFixedSlots) children_.reapEnded();
+        // The open connections first, so that one whose line has come in is never shed to make
+        // room for a newer one.
+        reader.readReady(std::span(fds).subspan(kFixedSlots, childSlots - kFixedSlots), requests);
+        if (fds[kListener].revents != 0) acceptWaiting(*listener_, reader, requests);
+        reader.closeExpired();
+        for (auto& request : requests) handle(std::move(request), stops);
+        requests.clear();
+        if (fds.size() > childSlots) children_.reapEnded();
         plan();
+    }
+    // Requests already on their way are still read, each within its time, and carried out: a
+    // stop sent together with this one is answered like it. New connections are taken for as long
+    // as one request line may take, so that this ends however many clients hang.
+    const auto acceptUntil = RequestReader::Clock::now() + RequestReader::kLineTime;
+    acceptWaiting(*listener_, reader, requests);
+    for (;;) {
+        for (auto& request : requests) handle(std::move(request), stops);
+        requests.clear();
+        if (reader.empty()) break;
+        std::vector<pollfd> fds = {{listener_->fd(), POLLIN, 0}};
+        if (RequestReader::Clock::now() >= acceptUntil) fds[0].fd = -1;  // poll() skips it
+        reader.appendPollFds(fds);
+        if (::poll(fds.data(), fds.size(), reader.pollTimeoutMs()) < 0 && errno != EINTR) break;
+        reader.readReady(std::span(fds).subspan(1), requests);
+        if (fds[0].revents != 0) acceptWaiting(*listener_, reader, requests);
+        reader.closeExpired();
     }
     // Gone for requesters first, then done with device.db (closing it removes its side files),
     // then free for the next service; only then is the stop answered, so that whoever asked may

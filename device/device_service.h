@@ -6,8 +6,9 @@
 // counts the boot and boots again.
 //
 // It sleeps in one poll() until the next entry is due (a monotonic deadline worked out from the
-// device clock), a request comes in on the service channel, the host clock is set, a child ends
-// or a stop signal arrives: there is no polling loop.
+// device clock), a connection or part of a request line comes in on the service channel, a
+// requester's time to send its line runs out, the host clock is set, a child ends or a stop
+// signal arrives: there is no polling loop, and no requester can hold it up.
 #pragma once
 
 #include <sys/types.h>

@@ -4,6 +4,7 @@ add_library(orlavo_device_service STATIC
   ${CMAKE_CURRENT_LIST_DIR}/device_service.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_listener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/request_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_launch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/child_processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut.cpp

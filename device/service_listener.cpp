@@ -1,38 +1,16 @@
 #include "device/service_listener.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+
+#include "platform/service_channel.h"
 
 namespace orlavo::device {
 
 namespace {
-
-// A requester writes its word right after connecting; one that does not must not hold up the
-// firing of notifications for long.
-constexpr int kRequestWaitMs = 500;
-constexpr std::size_t kMaxRequestLine = 64;
-
-std::optional<std::string> readRequestLine(int fd) {
-    std::string line;
-    for (;;) {
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, kRequestWaitMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return std::nullopt;
-        char buffer[kMaxRequestLine];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return std::nullopt;
-        line.append(buffer, static_cast<std::size_t>(got));
-        if (const auto end = line.find('\n'); end != std::string::npos) return line.substr(0, end);
-        if (line.size() > kMaxRequestLine) return std::nullopt;
-    }
-}
 
 bool sameUser(int fd) {
     ucred peer{};
@@ -41,12 +19,6 @@ bool sameUser(int fd) {
 }
 
 }  // namespace
-
-void ServiceConnection::answer(std::string_view line) {
-    if (!fd) return;
-    const std::string text = std::string(line) + "\n";
-    (void)::send(fd.get(), text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-}
 
 std::optional<ServiceListener> ServiceListener::open(const ce::DeviceRoot& root) {
     const auto address = ce::ServiceAddress::of(root);
@@ -69,19 +41,14 @@ ServiceListener::~ServiceListener() {
     if (socket_ && !path_.empty()) ::unlink(path_.c_str());
 }
 
-std::optional<ServiceConnection> ServiceListener::accept() {
+std::optional<UniqueFd> ServiceListener::accept() {
     for (;;) {
-        UniqueFd fd(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd fd(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return std::nullopt;
         }
-        if (!sameUser(fd.get())) continue;
-        ServiceConnection connection{std::move(fd), std::nullopt};
-        if (const auto line = readRequestLine(connection.fd.get())) {
-            connection.request = ce::parseServiceRequest(*line);
-        }
-        return connection;
+        if (sameUser(fd.get())) return fd;
     }
 }
 

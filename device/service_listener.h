@@ -1,24 +1,15 @@
 // The device service's end of the service channel (platform/service_channel.h): a listening
-// socket in .ipc, requests read one line at a time from processes of the service's own user.
+// socket in .ipc that takes connections from processes of the service's own user; their requests
+// are read by a RequestReader (device/request_reader.h).
 #pragma once
 
+#include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "core/unique_fd.h"
 #include "platform/device_root.h"
-#include "platform/service_channel.h"
 
 namespace orlavo::device {
-
-// One accepted connection and the request it carried (nullopt: not a request word).
-struct ServiceConnection {
-    UniqueFd fd;
-    std::optional<ce::ServiceRequest> request;
-
-    // Sends one answer line; a requester that has gone away is no error.
-    void answer(std::string_view line);
-};
 
 class ServiceListener {
   public:
@@ -35,9 +26,9 @@ class ServiceListener {
 
     int fd() const { return socket_.get(); }
 
-    // The next waiting connection of a process of this user, with its request line read (waiting
-    // at most a moment for it); nullopt when none waits. Connections of other users are closed.
-    std::optional<ServiceConnection> accept();
+    // The next waiting connection of a process of this user, non-blocking, nothing read from it
+    // yet; nullopt when none waits. Connections of other users are closed.
+    std::optional<UniqueFd> accept();
 
   private:
     ServiceListener(UniqueFd socket, std::filesystem::path path)
