@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/device_db.h"
 #include "platform/device_log.h"
+#include "tests/device_programs.h"
 
 namespace orlavo::test {
 namespace {
@@ -109,16 +110,14 @@ TEST_F(InstalledDeviceTest, AnEventStoredBeforeARebootFiresAfterIt) {
     const ce::FileTime eventTime = now - now % ce::kTicksPerMinute + 10 * ce::kTicksPerMinute;
     const std::uint32_t uid = addEvent(eventTime, "after the reboot");
     ASSERT_TRUE(eventually([&] { return armedFor(uid); })) << "orlavoctl re-arms the engine";
-    // Cleared until nothing comes back: a runner that the installation started may still be
-    // re-arming.
-    ASSERT_TRUE(eventually([&] {
-        for (const auto handle : ce::getUserNotificationHandles(root()).value_or(
-                 std::vector<ce::NotificationHandle>{})) {
-            (void)ce::clearUserNotification(root(), handle);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return notifications().empty();
-    }));
+    // A runner that the installation started may still be re-arming: cleared once it has ended,
+    // the notifications stay cleared.
+    ASSERT_TRUE(eventually([&] { return !programOfDeviceRuns(device / "fs"); }));
+    for (const auto handle :
+         ce::getUserNotificationHandles(root()).value_or(std::vector<ce::NotificationHandle>{})) {
+        (void)ce::clearUserNotification(root(), handle);
+    }
+    ASSERT_TRUE(notifications().empty());
 
     const ce::FileTime beforeBoot = deviceNow();
     const auto rebooted = cedevice({"reboot", device.string()});

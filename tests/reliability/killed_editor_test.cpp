@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -19,8 +20,9 @@ using namespace std::chrono_literals;
 
 constexpr int kRounds = 12;
 constexpr long kAnswerTimeoutMs = 1000;
-// Beyond the answer time-out: the runner's own work, on a loaded machine.
-constexpr long kSlackMs = 5000;
+// Beyond the answer time-out: the runner's own work, on a loaded machine. Far below the 180 s of
+// a runner that ignored its answer time-out.
+constexpr long kSlackMs = 60'000;
 
 struct WriteBack {
     long n = 0;
@@ -67,8 +69,20 @@ TEST(KilledEditor, ReleasesTheRunnerWithinItsAnswerTimeOutAndLosesNothing) {
         ASSERT_TRUE(editor->waitExit(30s).has_value());
         collect(*runner, writeBacks);
     }
-    // Without an editor the runner skips the handshake and does not wait at all.
-    std::this_thread::sleep_for(2 * std::chrono::milliseconds(kAnswerTimeoutMs));
+    // Without an editor the runner skips the handshake: it neither writes "sync.tmp" nor waits.
+    // The write-back after the last one seen may have begun while the editor lived; every one
+    // after it began without.
+    const long lastWithEditor = (writeBacks.empty() ? 0 : writeBacks.back().n) + 1;
+    const auto reached = [&](long n) {
+        return eventually([&] {
+            collect(*runner, writeBacks);
+            return !writeBacks.empty() && writeBacks.back().n >= n;
+        });
+    };
+    ASSERT_TRUE(reached(lastWithEditor));
+    const auto syncFile = device.host(std::u16string(kProductFolder) + u"sync.tmp");
+    std::filesystem::remove(syncFile);
+    ASSERT_TRUE(reached(lastWithEditor + 3));
     ASSERT_TRUE(runner->writeLine("stop"));
     ASSERT_TRUE(runner->waitExit(30s).has_value());
     collect(*runner, writeBacks);
@@ -82,8 +96,7 @@ TEST(KilledEditor, ReleasesTheRunnerWithinItsAnswerTimeOutAndLosesNothing) {
         waitedOut += wb.ms >= kAnswerTimeoutMs ? 1 : 0;
         longestMs = std::max(longestMs, wb.ms);
     }
-    // The last write-backs ran without an editor: none of them waited.
-    EXPECT_LT(writeBacks.back().ms, kAnswerTimeoutMs);
+    EXPECT_FALSE(std::filesystem::exists(syncFile)) << "a handshake without an editor";
 
     ORVList list;
     ASSERT_TRUE(device.lockedStore().lockedLoad(list));

@@ -15,23 +15,13 @@
 #include "platform/device_path.h"
 #include "platform/text.h"
 #include "shared_store.h"
+#include "tests/device_programs.h"
 
 namespace orlavo::reliability {
 
 namespace {
 
 constexpr long kDefaultStressSeconds = 10;
-
-// Whether a process runs a program of the device (one below its fs/ folder).
-bool programOfDeviceRuns(const std::filesystem::path& fsDir) {
-    const std::string prefix = std::filesystem::weakly_canonical(fsDir).string() + "/";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
-        if (!ec && exe.string().rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -56,7 +46,7 @@ ReliabilityDevice::ReliabilityDevice(DeviceSetup setup) : root_(folder_.path() /
         if (installed.exitCode != 0) ADD_FAILURE() << "cedevice install failed: " << installed.err;
         // The installation starts the runner once; a test begins when it has ended.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (programOfDeviceRuns(root_.fsDir())) {
+        while (test::programOfDeviceRuns(root_.fsDir())) {
             if (std::chrono::steady_clock::now() > until) {
                 ADD_FAILURE() << "the runner started by the installation did not end";
                 break;

@@ -11,6 +11,7 @@
 #include "platform/radio_interface.h"
 #include "platform/sim.h"
 #include "platform/telephony.h"
+#include "tests/eventually.h"
 
 namespace orlavo::test {
 namespace {
@@ -37,9 +38,7 @@ struct Answers {
         count = 0;
     }
     bool waitFor(int n, std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
-        while (count.load() < n && Clock::now() < end) std::this_thread::sleep_for(5ms);
-        return count.load() >= n;
+        return eventually([&] { return count.load() >= n; }, limit);
     }
 };
 
@@ -101,17 +100,28 @@ TEST_F(RadioTest, TheEquipmentStateIsAnsweredOnTheRadioThreadAfterTheDelay) {
     EXPECT_EQ(state.radioSupport, 1u);
 }
 
+// An answer due in an hour: a close that waited for it would hold the test up until ctest ends
+// it. One due soon: its time passes while the test watches.
 TEST_F(RadioTest, ClosingASessionDropsAnswersNotYetDue) {
-    device.setKnob(ce::kRadioKnobs, u"Answer Delay", 6000);
-    const auto start = Clock::now();
-    {
+    auto& a = Answers::instance();
+    for (const std::uint32_t delayMs : {3'600'000u, 300u}) {
+        device.setKnob(ce::kRadioKnobs, u"Answer Delay", delayMs);
         auto ril = session();
         ASSERT_TRUE(ril);
         ASSERT_GT(ril->getEquipmentState(), 0);
     }
-    EXPECT_LT(Clock::now() - start, 3s) << "closing must not wait for the answer";
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(Answers::instance().count.load(), 0);
+    EXPECT_EQ(a.count.load(), 0) << "closing delivered an answer instead of dropping it";
+
+    // Asked after the sessions closed, this answer (without data, unlike the equipment state)
+    // falls due after the one due soon would have: once it is here, that one is overdue.
+    auto later = session();
+    ASSERT_TRUE(later);
+    ASSERT_GT(later->setGprsAttached(false), 0);
+    ASSERT_TRUE(a.waitFor(1, 30s));
+    later.reset();
+    std::lock_guard lock(a.mutex);
+    EXPECT_EQ(a.results.size(), 1u) << "a closed session's answer came too";
+    EXPECT_TRUE(a.lastData.empty()) << "a closed session's answer came";
 }
 
 TEST_F(RadioTest, SessionsAreRefusedByTheKnobAndWithoutPhone) {

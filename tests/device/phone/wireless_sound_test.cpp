@@ -2,18 +2,15 @@
 // library that exports the wireless functions and the event sounds.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "phone_fixture.h"
 #include "platform/bluetooth.h"
 #include "platform/os_services.h"
 #include "platform/sound.h"
 #include "platform/wireless_devices.h"
+#include "tests/eventually.h"
 
 namespace orlavo::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 class WirelessTest : public ::testing::Test {
   protected:
@@ -70,11 +67,11 @@ TEST_F(WirelessTest, ADeviceThatNeverAcceptsAndADelayedChange) {
     EXPECT_NE(change(ce::kWirelessBluetooth, 1), 0);
     EXPECT_EQ(records().back().second, 0u);
 
-    device.setKnob(ce::kWirelessKnobs, u"Change Delay", 300);
+    // Long enough that the read right after the change comes before it even on a loaded machine.
+    device.setKnob(ce::kWirelessKnobs, u"Change Delay", 1500);
     ASSERT_EQ(change(ce::kWirelessWifi, 1), 0);
     EXPECT_EQ(records().front().second, 0u) << "not yet";
-    std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(records().front().second, 1u);
+    EXPECT_TRUE(eventually([&] { return records().front().second == 1u; }));
     EXPECT_EQ(device.log("wifi").size(), 1u);
 }
 

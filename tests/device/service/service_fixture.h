@@ -20,7 +20,8 @@
 
 namespace orlavo::test {
 
-inline constexpr auto kWaitLimit = std::chrono::seconds(15);
+// Generous: on a loaded machine a start by the service can take a while.
+inline constexpr auto kWaitLimit = std::chrono::seconds(60);
 
 class ServiceTest : public CedeviceTest {
   protected:

@@ -93,6 +93,9 @@ std::u16string EngineDevice::storeMutexName() const {
 std::u16string EngineDevice::calculationMutexName() const {
     return storeMutexName() + u"$CALCULATE";
 }
+std::u16string EngineDevice::waitMutexName() const {
+    return calculationMutexName() + u"$WAIT";
+}
 std::u16string EngineDevice::changeEventName() const {
     return utf16(folder_) + u"PluginChangeEvent";
 }

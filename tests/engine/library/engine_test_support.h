@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/orv_item.h"
@@ -20,6 +19,7 @@
 #include "platform/notifications.h"
 #include "platform/registry.h"
 #include "platform/time.h"
+#include "tests/eventually.h"
 
 namespace orlavo::test {
 
@@ -55,6 +55,8 @@ class EngineDevice {
     std::filesystem::path hostFolder() const;
     std::u16string storeMutexName() const;
     std::u16string calculationMutexName() const;
+    // Held by the worker that waits to recalculate next.
+    std::u16string waitMutexName() const;
     std::u16string changeEventName() const;
 
     // Sets the device clock to deviceStart().
@@ -110,16 +112,5 @@ class EngineChild {
     int fromChild_ = -1;
     std::string buffered_;
 };
-
-// Waits for a condition, polling every 10 ms; false when it is still false after the time.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 }  // namespace orlavo::test

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "engine/orlavo_engine_api.h"
 #include "engine_test_support.h"
@@ -35,6 +34,12 @@ class WorkerTest : public ::testing::Test {
         std::optional<ce::MutexLock> lock(std::in_place, *mutex, 0);
         EXPECT_TRUE(lock->owns());
         return lock;
+    }
+
+    // Whether a worker has taken up a request and waits for the calculation mutex (or is about
+    // to): from then until it has that mutex, only the worker has the wait mutex open.
+    bool aWorkerWaitsToRecalculate() const {
+        return ce::NamedMutex::open(device.root(), device.waitMutexName()).has_value();
     }
 
     EngineDevice device;
@@ -71,15 +76,28 @@ TEST_F(WorkerTest, WhileOneRunsOnlyOneMoreRecalculationQueuesAcrossProcesses) {
     runner.send("calc");
     EXPECT_EQ(editor.readLine(), "calc 1");
     EXPECT_EQ(runner.readLine(), "calc 1");
-    // Time for both workers to try the wait mutex; generous for a loaded machine.
-    std::this_thread::sleep_for(3s);
-    running.reset();
-
-    ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
+    // An unload lets the worker serve its request first: the one whose request is dropped ends
+    // while the recalculation still runs, the one waiting behind it holds its unload up.
     editor.send("unload");
     runner.send("unload");
-    EXPECT_EQ(editor.readLine(), "unloaded");
-    EXPECT_EQ(runner.readLine(), "unloaded");
+    EngineChild* dropped = nullptr;
+    const auto oneUnloaded = [&] {
+        for (EngineChild* child : {&editor, &runner}) {
+            if (const auto line = child->readLine(10ms)) {
+                EXPECT_EQ(*line, "unloaded");
+                dropped = child;
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(eventually(oneUnloaded)) << "neither request was dropped";
+    EngineChild& waiting = dropped == &editor ? runner : editor;
+    EXPECT_EQ(waiting.readLine(10ms), std::nullopt) << "both requests were dropped";
+    running.reset();
+
+    EXPECT_EQ(waiting.readLine(), "unloaded");
+    ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
     EXPECT_EQ(recalculationsBetween(before, device.probeHandle()), 1);
 }
 
@@ -108,7 +126,7 @@ TEST_F(WorkerTest, ProcessExitWithoutUnloadNeitherWaitsNorCrashes) {
     EngineChild child(device, device.libraryPath());
     child.send("calc");
     EXPECT_EQ(child.readLine(), "calc 1");
-    std::this_thread::sleep_for(200ms);  // let the worker reach the mutex wait
+    ASSERT_TRUE(eventually([&] { return aWorkerWaitsToRecalculate(); }));
     child.send("exit");
     EXPECT_EQ(child.waitExit(20s), 0);
 }
@@ -127,7 +145,7 @@ TEST_F(WorkerTest, AnUnloadDuringProcessExitNeitherWaitsNorCrashes) {
         if (busy) {
             child.send("calc");
             EXPECT_EQ(child.readLine(), "calc 1");
-            std::this_thread::sleep_for(200ms);
+            ASSERT_TRUE(eventually([&] { return aWorkerWaitsToRecalculate(); }));
         }
         child.send("keep");
         EXPECT_EQ(child.readLine(), "kept");

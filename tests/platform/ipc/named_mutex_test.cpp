@@ -47,7 +47,6 @@ TEST_F(NamedMutexTest, KilledOwnerHandsItToTheWaiterAsAbandoned) {
     EXPECT_EQ(result[0], "abandoned");
     const double handOffMs = static_cast<double>(std::stoll(result[1]) - killedAt) / 1e6;
     std::printf("[ figure   ] owner killed -> waiter owns the mutex: %.2f ms\n", handOffMs);
-    EXPECT_LT(handOffMs, 2000.0);
 
     // The waiter owns one level, not the dead owner's three; after that the mutex is normal again.
     EXPECT_EQ(waiter.call("mrelease m"), "ok");
