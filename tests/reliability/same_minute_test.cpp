@@ -5,17 +5,19 @@
 // recorder per event. Each round sets the device clock to just before its minute with
 // `cedevice set-clock`, so no round waits for the wall clock to get there.
 //
-// For the group at one time the device service's claim pause holds the service until each runner
+// For 100 events at one time the device service's claim pause holds the service until each runner
 // it started has ended. That is the order in which a runner, re-arming for the following
-// occurrence, meets the triggers of its own group that the service has not started yet.
+// occurrence, meets the triggers of its own group that the service has not started yet. The 500
+// events of one time go without the pause, so that the runners of the group run side by side (and
+// none of them starts after the runner's minute for late starts).
 //
-// A plain run takes 100 events (20 rounds at one time, one spread round); `make stress` takes 500
-// in both shapes and repeats the rounds for ORLAVO_STRESS_SECONDS, without the pause, so that the
-// runners of a group run side by side.
+// The cases of 500 events are run once in a plain run; `make stress` repeats their rounds for
+// ORLAVO_STRESS_SECONDS.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "platform/clock.h"
@@ -33,11 +35,17 @@ enum class Shape { kOneTime, kSpread };
 struct SameMinuteCase {
     const char* name;
     Shape shape;
-    int rounds;  // of a plain run; a stress run repeats rounds for its whole duration
+    int events;
+    int rounds;
+    bool claimPause;
+    bool stress;  // repeated for the whole duration of a stress run
 };
 
-constexpr int kPlainEvents = 100;
-constexpr int kStressEvents = 500;
+// The case's name when gtest shows the parameter of a failed test.
+void PrintTo(const SameMinuteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 constexpr std::uint32_t kClaimPauseMs = 60'000;
 
 // How many events ran once, how many more than once, and how many not at all.
@@ -82,10 +90,10 @@ class SameMinute : public ::testing::TestWithParam<SameMinuteCase> {
 
 TEST_P(SameMinute, EveryEventRunsExactlyOnce) {
     const SameMinuteCase& c = GetParam();
-    const bool stress = isStressRun();
-    const int count = stress ? kStressEvents : kPlainEvents;
+    const bool stress = c.stress && isStressRun();
+    const int count = c.events;
     ASSERT_NO_FATAL_FAILURE(installRecorder(device));
-    if (c.shape == Shape::kOneTime && !stress) {
+    if (c.claimPause) {
         auto registry = ce::Registry::open(device.root());
         ASSERT_TRUE(registry);
         ASSERT_TRUE(registry->setDword(ce::RegRoot::LocalMachine, ce::kRegFaultsKey,
@@ -148,10 +156,13 @@ TEST_P(SameMinute, EveryEventRunsExactlyOnce) {
                 rounds, count, c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SameMinute,
-                         ::testing::Values(SameMinuteCase{"OneTime", Shape::kOneTime, 20},
-                                           SameMinuteCase{"Spread", Shape::kSpread, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SameMinute,
+    ::testing::Values(SameMinuteCase{"OneTime100", Shape::kOneTime, 100, 20, true, false},
+                      SameMinuteCase{"OneTime500", Shape::kOneTime, 500, 1, false, true},
+                      SameMinuteCase{"Spread100", Shape::kSpread, 100, 1, false, false},
+                      SameMinuteCase{"Spread500", Shape::kSpread, 500, 1, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orlavo::reliability

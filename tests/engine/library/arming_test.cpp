@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,10 @@ struct BoundaryCase {
     const char* name;
     std::int64_t offset;  // of the occurrence from the reference, in ticks
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeptOrArmedTest : public ::testing::TestWithParam<BoundaryCase> {};
 
