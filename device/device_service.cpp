@@ -26,7 +26,9 @@
 #include "platform/device_db.h"
 #include "platform/device_log.h"
 #include "platform/notification_table.h"
+#include "platform/notifications.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 
 namespace orlavo::device {
@@ -102,6 +104,16 @@ void acceptWaiting(ServiceListener& listener, RequestReader& reader,
     }
 }
 
+// The test knob that holds the service between the starts of due entries' programs
+// (milliseconds; 0 without it).
+std::uint32_t claimPause(const ce::DeviceRoot& root) {
+    auto registry = ce::Registry::open(root);
+    if (!registry) return 0;
+    return registry
+        ->getDword(ce::RegRoot::LocalMachine, ce::kRegFaultsKey, ce::kServiceClaimPauseValue)
+        .value_or(0);
+}
+
 void drainSignals(int fd) {
     signalfd_siginfo info{};
     while (::read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -126,7 +138,8 @@ class Service {
   private:
     void plan();
     void fireTimeChange();
-    void start(const ce::NotificationTrigger& trigger, FileTime due);
+    // Waits up to waitMs for the started program to end.
+    void start(const ce::NotificationTrigger& trigger, FileTime due, std::uint32_t waitMs = 0);
     void handle(ServiceConnection connection, std::vector<ServiceConnection>& stops);
     void armAfter(FileTime ticks);
     void disarm();
@@ -152,26 +165,30 @@ void Service::boot(bool reboot) {
     }
 }
 
-void Service::start(const ce::NotificationTrigger& trigger, FileTime due) {
+void Service::start(const ce::NotificationTrigger& trigger, FileTime due, std::uint32_t waitMs) {
     auto process = ce::startProcess(root_, trigger.application, trigger.arguments);
     // A program that is missing cannot start; its entry is gone all the same, as on the platform.
     if (!process) return;
-    children_.add(std::move(*process));
     (void)ce::appendLog(*db_, "notification",
                         {{"application", ce::toUtf8(trigger.application)},
                          {"arguments", ce::toUtf8(trigger.arguments)},
                          {"due", due}});
+    // A program that ended during the wait is reaped already and stays out of the list.
+    if (waitMs > 0 && process->wait(waitMs) != ce::Process::WaitResult::TimedOut) return;
+    children_.add(std::move(*process));
 }
 
-// Starts every time notification that is due (each is taken out of the database first, so it
-// fires exactly once) and sets the deadline for the next one.
+// Starts every time notification that is due and sets the deadline for the next one. The due
+// entries are all taken out of the database in one go before any of their programs starts: each
+// then fires exactly once, and a started program (a runner re-arming) cannot clear one that is
+// due with it but not yet taken.
 void Service::plan() {
-    for (;;) {
-        std::optional<ce::StoredNotification> due;
-        if (!ce::claimDueNotification(*db_, ce::localNow(*db_), due)) return armAfter(kRetryAfter);
-        if (!due) break;
-        const auto at = ce::systemTimeToFileTime(due->trigger.start);
-        start(due->trigger, at.value_or(ce::localNow(*db_)));
+    std::vector<ce::StoredNotification> due;
+    if (!ce::claimDueNotifications(*db_, ce::localNow(*db_), due)) return armAfter(kRetryAfter);
+    const std::uint32_t pause = due.size() > 1 ? claimPause(root_) : 0;
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const auto at = ce::systemTimeToFileTime(due[i].trigger.start);
+        start(due[i].trigger, at.value_or(ce::localNow(*db_)), i + 1 < due.size() ? pause : 0);
     }
     const auto next = ce::nextDueTime(*db_);
     if (!next) return armAfter(kRetryAfter);

@@ -1,7 +1,8 @@
 // The device service: the operating system's part of the simulated phone. One runs per device
 // root. It boots (starts the target of every shortcut in "\Windows\StartUp"), starts the program
-// of each time notification at its local time and then drops the entry (entries that fell due
-// while it was down fire once, as soon as it runs), starts the programs of the time-change
+// of each time notification at its local time, taking every entry due then out of the database
+// before it starts any of their programs (entries that fell due while it was down fire once, as
+// soon as it runs), starts the programs of the time-change
 // notifications at every clock change, and reboots on request: it ends the programs it started,
 // counts the boot and boots again.
 //

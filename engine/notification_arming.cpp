@@ -2,15 +2,26 @@
 
 #include <thread>
 
+#include "engine/trigger_arguments.h"
+
 namespace orlavo {
 
+bool keptAcrossRecalculation(const ce::NotificationTrigger& trigger, ce::FileTime reference) {
+    if (trigger.type != ce::TriggerType::Time) return false;
+    // The start keeps milliseconds only; the argument holds the occurrence to the tick.
+    const auto time = triggerArgumentsTime(trigger.arguments);
+    const auto at = time ? time : ce::systemTimeToFileTime(trigger.start);
+    return at && *at <= reference;
+}
+
 void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
-                              std::u16string_view runnerPath) {
+                              std::u16string_view runnerPath, ce::FileTime reference) {
     const auto handles = ce::getUserNotificationHandles(device.db());
     if (!handles) return;
     for (const ce::NotificationHandle handle : *handles) {
         const auto record = ce::getUserNotification(device.db(), handle);
         if (!record || record->application.find(runnerPath) == std::u16string::npos) continue;
+        if (keptAcrossRecalculation(*record, reference)) continue;
         (void)ce::clearUserNotification(root, device, handle);
     }
 }

@@ -17,11 +17,19 @@ namespace orlavo {
 inline constexpr int kTriggerAttempts = 10;
 inline constexpr std::chrono::milliseconds kTriggerRetryPause{100};
 
-// Deletes every notification whose application path contains the runner path. Entries that cannot
-// be read or deleted stay; a left-over time trigger only starts the runner once more. `device` is
-// the registry of `root`, whose connection the recalculation keeps open for all its calls.
+// Whether a recalculation that arms from the reference R leaves this entry of the runner in place:
+// a time trigger for an occurrence at or before R (the time of its "/T=" argument, else its start).
+// Such an entry is due, and the device service that has not claimed it yet will start it; clearing
+// it would lose its events, since the active set from R holds only occurrences after R. For the
+// same reason keeping it never arms an occurrence twice.
+bool keptAcrossRecalculation(const ce::NotificationTrigger& trigger, ce::FileTime reference);
+
+// Deletes every notification whose application path contains the runner path, except those
+// keptAcrossRecalculation() with `reference`. Entries that cannot be read or deleted stay; a
+// left-over time trigger only starts the runner once more. `device` is the registry of `root`,
+// whose connection the recalculation keeps open for all its calls.
 void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
-                              std::u16string_view runnerPath);
+                              std::u16string_view runnerPath, ce::FileTime reference);
 
 // Starts the runner with `arguments` at the local time `time`.
 ce::NotificationTrigger runnerTimeTrigger(std::u16string_view runnerPath, ce::FileTime time,

@@ -48,10 +48,15 @@ void signalChange(const EngineIdentity& identity) {
 }  // namespace
 
 void recalculate(const EngineIdentity& identity, ce::Registry* device) {
-    if (device != nullptr) clearRunnerNotifications(identity.root(), *device, identity.runnerPath());
-    deleteTemporaryFiles(identity);
+    // Taken before clearing: a time trigger due at or before it belongs to the device service,
+    // which may not have claimed it yet (several triggers of one group, a runner of the group
+    // re-arming first, a clock moved past it); it stays, and arming starts after it.
     const ce::FileTime reference =
         (device != nullptr ? ce::localNow(device->db()) : ce::localNow(&identity.root())) + 1;
+    if (device != nullptr) {
+        clearRunnerNotifications(identity.root(), *device, identity.runnerPath(), reference);
+    }
+    deleteTemporaryFiles(identity);
 
     if (device != nullptr) {
         if (const auto events = loadSchedulableEvents(identity, device)) {

@@ -1,5 +1,7 @@
 #include "engine/trigger_arguments.h"
 
+#include <limits>
+
 #include "core/text_format.h"
 
 namespace orlavo {
@@ -29,6 +31,25 @@ std::vector<std::u16string> triggerArguments(ce::FileTime time,
     }
     if (count > 0) flush();
     return texts;
+}
+
+std::optional<ce::FileTime> triggerArgumentsTime(std::u16string_view arguments) {
+    const std::u16string_view prefix =
+        kTriggerArgumentsFormat.substr(0, kTriggerArgumentsFormat.find(u'%'));
+    if (!arguments.starts_with(prefix)) return std::nullopt;
+    const std::u16string_view rest = arguments.substr(prefix.size());
+    const std::size_t end = rest.find(u'"');
+    // At most 19 digits: the signed 64-bit range the text is written in.
+    if (end == std::u16string_view::npos || end == 0 || end > 19) return std::nullopt;
+    ce::FileTime time = 0;
+    for (const char16_t c : rest.substr(0, end)) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        time = time * 10 + static_cast<ce::FileTime>(c - u'0');
+    }
+    if (time > static_cast<ce::FileTime>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 }  // namespace orlavo

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,5 +26,8 @@ inline constexpr std::size_t kMaxRunnerIdentifiers = 32;
 // One text per share of the identifiers, in their order; none for an empty list.
 std::vector<std::u16string> triggerArguments(ce::FileTime time,
                                              std::span<const std::uint32_t> uids);
+
+// The occurrence time of a text made by triggerArguments(); nullopt for any other text.
+std::optional<ce::FileTime> triggerArgumentsTime(std::u16string_view arguments);
 
 }  // namespace orlavo

@@ -182,25 +182,30 @@ std::optional<FileTime> nextDueTime(DeviceDb& db) {
     return q->columnIsNull(0) ? kNoTime : static_cast<FileTime>(q->columnInt64(0));
 }
 
-bool claimDueNotification(DeviceDb& db, FileTime now, std::optional<StoredNotification>& claimed) {
-    claimed.reset();
+bool claimDueNotifications(DeviceDb& db, FileTime now, std::vector<StoredNotification>& claimed) {
+    claimed.clear();
     if (!ensureNotificationSchema(db)) return false;
+    // A write transaction from the start: nobody sets or clears an entry between the read and
+    // the delete.
     auto tx = db.begin(Tx::Write);
     if (!tx) return false;
+    std::optional<std::vector<StoredNotification>> rows;
     {
         auto q = db.prepare(
-            "DELETE FROM notifications WHERE handle = (SELECT handle FROM notifications "
-            "WHERE due IS NOT NULL AND due <= ?1 ORDER BY due, handle LIMIT 1) "
-            "RETURNING handle, size, type, event, application, arguments, start, end_time");
+            "SELECT handle, size, type, event, application, arguments, start, end_time "
+            "FROM notifications WHERE due IS NOT NULL AND due <= ?1 ORDER BY due, handle");
         if (!q || !q->bind(1, static_cast<std::int64_t>(now))) return false;
-        auto rows = collect(*q);
+        rows = collect(*q);
         if (!rows) return false;
-        if (!rows->empty()) claimed = std::move(rows->front());
     }
-    if (!claimed) return true;
-    if (tx->commit()) return true;
-    claimed.reset();
-    return false;
+    if (rows->empty()) return true;
+    {
+        auto q = db.prepare("DELETE FROM notifications WHERE due IS NOT NULL AND due <= ?1");
+        if (!q || !q->bind(1, static_cast<std::int64_t>(now)) || !q->run()) return false;
+    }
+    if (!tx->commit()) return false;
+    claimed = std::move(*rows);
+    return true;
 }
 
 std::optional<std::vector<StoredNotification>> eventNotifications(DeviceDb& db, SystemEvent event) {

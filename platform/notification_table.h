@@ -7,7 +7,7 @@
 // - `start` and `end_time` keep the caller's 16 calendar bytes exactly; `due` is the start as a
 //   file time for time triggers and NULL for event triggers, so the service finds the next entry
 //   through the index alone.
-// - The service takes a due entry by deleting it (claimDueNotification); an entry that somebody
+// - The service takes due entries by deleting them (claimDueNotifications); an entry that somebody
 //   cleared a moment earlier is therefore never started.
 #pragma once
 
@@ -39,10 +39,12 @@ std::optional<std::vector<StoredNotification>> allNotifications(DeviceDb& db);
 
 // The earliest start of a time trigger; kNoTime when there is none.
 std::optional<FileTime> nextDueTime(DeviceDb& db);
-// Takes (deletes) the earliest time trigger whose start is at or before `now` into `claimed`;
-// `claimed` stays empty when none is due. False when the database cannot be read or written.
-[[nodiscard]] bool claimDueNotification(DeviceDb& db, FileTime now,
-                                        std::optional<StoredNotification>& claimed);
+// Takes (deletes) every time trigger whose start is at or before `now` in one transaction, into
+// `claimed` in the order of start, then handle; empty when none is due. All of them at once: a
+// program started for one of them may change the database before the next would be taken. False
+// (and nothing taken) when the database cannot be read or written.
+[[nodiscard]] bool claimDueNotifications(DeviceDb& db, FileTime now,
+                                         std::vector<StoredNotification>& claimed);
 // The event triggers of one system event, in handle order.
 std::optional<std::vector<StoredNotification>> eventNotifications(DeviceDb& db, SystemEvent event);
 

@@ -8,7 +8,11 @@
 // - "Notification Clear Failures" = N (not 0): the next N clears fail in the same way, but only
 //   for entries whose application equals "Notification Clear Application" (without regard to
 //   case) when that SZ value exists; without it, clears of every entry fail.
-// A failure the knob makes leaves the database as it was.
+//   A failure either knob makes leaves the database as it was.
+// - "Service Claim Pause" = N milliseconds (not 0): when the device service has started the
+//   program of a due time entry, it waits until that program has ended, but at most N ms, before
+//   it goes on with the next due entry (and serves nothing meanwhile). Makes the order of the
+//   service and the started programs fixed, so that a test sees each of them act in turn.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +57,7 @@ inline constexpr std::u16string_view kNotificationClearFailuresValue =
     u"Notification Clear Failures";
 inline constexpr std::u16string_view kNotificationClearApplicationValue =
     u"Notification Clear Application";
+inline constexpr std::u16string_view kServiceClaimPauseValue = u"Service Claim Pause";
 
 // Each call opens device.db on its own, so that programs need no long-lived connection.
 // A set fails for a trigger type other than Time and Event, an empty application, or a time

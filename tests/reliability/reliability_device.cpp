@@ -130,6 +130,10 @@ void ReliabilityDevice::setClock(ce::FileTime localNow) const {
     ASSERT_TRUE(ce::setClock(root_, localNow));
 }
 
+bool ReliabilityDevice::programRuns() const {
+    return programOfDeviceRuns(root_.fsDir());
+}
+
 std::vector<NotificationEntry> ReliabilityDevice::notifications() const {
     std::vector<NotificationEntry> entries;
     const auto handles = ce::getUserNotificationHandles(root_);

@@ -72,6 +72,8 @@ class ReliabilityDevice {
 
     ce::FileTime now() const;
     void setClock(ce::FileTime localNow) const;
+    // Whether a program of the device (one below its fs/ folder) runs.
+    bool programRuns() const;
 
     std::vector<NotificationEntry> notifications() const;
     // Those that start the installed runner.

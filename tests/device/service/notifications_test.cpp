@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/notification_table.h"
 #include "platform/registry.h"
 #include "tests/device/service/service_fixture.h"
 
@@ -59,6 +60,45 @@ TEST_F(NotificationsTest, RecordsRoundTripUnderFreshHandles) {
     const auto c = ce::setUserNotification(root(), second);
     ASSERT_TRUE(c);
     EXPECT_GT(*c, *b);
+}
+
+// The service takes every due time entry at once, earliest first and in handle order at equal
+// times; entries not yet due and event entries stay.
+TEST_F(NotificationsTest, ClaimTakesEveryDueTimeEntryInOrder) {
+    const ce::FileTime now = *ce::makeFileTime(2009, 4, 28, 9, 0, 0);
+    const auto at = [&](ce::FileTime time, std::u16string arguments) {
+        ce::NotificationTrigger t = trigger();
+        t.arguments = std::move(arguments);
+        t.start = ce::fileTimeToSystemTime(time);
+        const auto handle = ce::setUserNotification(root(), t);
+        EXPECT_TRUE(handle);
+        return handle.value_or(0);
+    };
+    const auto dueNow = at(now, u"now");
+    ce::NotificationTrigger change = trigger();
+    change.type = ce::TriggerType::Event;
+    change.event = ce::SystemEvent::TimeChange;
+    change.start = {};
+    const auto event = ce::setUserNotification(root(), change);
+    ASSERT_TRUE(event);
+    const auto earlier = at(now - ce::kTicksPerHour, u"earlier");
+    const auto alsoEarlier = at(now - ce::kTicksPerHour, u"also earlier");
+    const auto later = at(now + 10'000, u"later");
+
+    const auto db = ce::DeviceDb::open(root());
+    ASSERT_TRUE(db);
+    std::vector<ce::StoredNotification> claimed;
+    ASSERT_TRUE(ce::claimDueNotifications(*db, now, claimed));
+    std::vector<ce::NotificationHandle> handles;
+    for (const auto& entry : claimed) handles.push_back(entry.handle);
+    EXPECT_EQ(handles, (std::vector<ce::NotificationHandle>{earlier, alsoEarlier, dueNow}));
+    ASSERT_EQ(claimed.size(), 3u);
+    EXPECT_EQ(claimed[2].trigger.arguments, u"now");
+    EXPECT_EQ(ce::getUserNotificationHandles(root()),
+              (std::vector<ce::NotificationHandle>{*event, later}));
+
+    ASSERT_TRUE(ce::claimDueNotifications(*db, now, claimed));
+    EXPECT_TRUE(claimed.empty());
 }
 
 TEST_F(NotificationsTest, RefusesTriggersThatCannotFire) {

@@ -8,6 +8,7 @@
 #include "device/service_lock.h"
 #include "platform/notifications.h"
 #include "platform/reboot.h"
+#include "platform/registry.h"
 #include "platform/service_channel.h"
 #include "platform/text.h"
 #include "platform/time.h"
@@ -76,6 +77,33 @@ TEST_F(ServiceTest, TimeNotificationStartsItsProgramOnTimeAndOnlyOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(zombieChildren(service), std::vector<pid_t>{});
+}
+
+// Entries due at the same time are all taken before the first of their programs starts, so a
+// program that clears the device's entries as soon as it runs (as re-arming does) cannot take the
+// others' starts away. The claim pause holds the service until each program has ended, which
+// gives every program the chance to clear before the service goes on.
+TEST_F(ServiceTest, EntriesDueTogetherAreAllTakenBeforeTheirProgramsStart) {
+    {
+        auto registry = ce::Registry::open(root());
+        ASSERT_TRUE(registry);
+        ASSERT_TRUE(registry->setDword(ce::RegRoot::LocalMachine, ce::kRegFaultsKey,
+                                       ce::kServiceClaimPauseValue, 30'000));
+    }
+    // Set while the service is down, so that all three are due when it plans.
+    const auto program = install("clear.exe");
+    const ce::FileTime due = wholeMilliseconds(deviceNow());
+    for (const std::u16string arguments : {u"1", u"2", u"3"}) {
+        ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(program, arguments, due)));
+    }
+    startService();
+    ASSERT_TRUE(waitForRuns("clear.exe", 3)) << runs("clear.exe").size() << " of 3 started";
+    std::vector<std::string> arguments;
+    for (const auto& line : runs("clear.exe")) arguments.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(arguments, (std::vector<std::string>{"1", "2", "3"}));
+    const auto started = log("notification");
+    ASSERT_EQ(started.size(), 3u);
+    for (const auto& entry : started) EXPECT_EQ(entry.fields["due"], due);
 }
 
 TEST_F(ServiceTest, SetClockStartsTheTimeChangeProgramsAndWhatFellDue) {

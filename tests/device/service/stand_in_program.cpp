@@ -1,12 +1,16 @@
 // A tiny device program for the service's tests: appends "<pid> <command line>" as one line to
 // <device root>/<own file name>.out. A program whose name starts with "sleep" then stays until it
-// is killed or its device is removed, so a test can see a reboot end it.
+// is killed or its device is removed, so a test can see a reboot end it. One whose name starts
+// with "clear" then clears every entry of the device's notification database, as a program that
+// re-arms its own entries does.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/notifications.h"
 
 int main(int argc, char** argv) {
     const char* device = std::getenv("CE_DEVICE");
@@ -18,6 +22,13 @@ int main(int argc, char** argv) {
     if (fd < 0) return 3;
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
+    if (name.rfind("clear", 0) == 0) {
+        const ce::DeviceRoot root{std::filesystem::path(device)};
+        for (const auto handle :
+             ce::getUserNotificationHandles(root).value_or(std::vector<ce::NotificationHandle>{})) {
+            (void)ce::clearUserNotification(root, handle);
+        }
+    }
     if (name.rfind("sleep", 0) == 0) {
         for (int i = 0; i < 600 && std::filesystem::exists(device); ++i) ::usleep(100'000);
     }

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/active_set.h"
+#include "engine/notification_arming.h"
 #include "engine/orlavo_engine_api.h"
+#include "engine/trigger_arguments.h"
 #include "engine_test_support.h"
 #include "platform/text.h"
 
@@ -248,6 +252,89 @@ TEST_F(ArmingTest, AGroupTooLargeForOneCommandLineIsSplitWithoutLoss) {
     }
     EXPECT_EQ(namedIds, expectedIds);
     EXPECT_EQ(timeChangeTriggers(), 1u);
+}
+
+// A time trigger of the runner that is already due belongs to the device service, which may not
+// have claimed it yet: a recalculation leaves it as it is and arms what comes after. A trigger of
+// an older arming that is not due yet, and the time-change trigger, are replaced.
+TEST_F(ArmingTest, ARecalculationLeavesTheRunnersDueTriggersToTheService) {
+    const auto set = [&](ce::FileTime at, std::u16string args) {
+        const auto handle = ce::setUserNotification(
+            device.root(), runnerTimeTrigger(device.runnerPath(), at, args));
+        EXPECT_TRUE(handle);
+        return handle.value_or(0);
+    };
+    const ce::FileTime due = deviceStart() - 5 * ce::kTicksPerSecond;
+    const auto first = set(due, arguments(due, u"1,2"));
+    const auto second = set(due, arguments(due, u"3"));
+    // Due as well: a start without arguments, as the boot check sets it.
+    const auto bare = set(due, u"");
+    (void)set(minutesAfterStart(90), arguments(minutesAfterStart(90), u"9"));
+    ASSERT_TRUE(
+        ce::setUserNotification(device.root(), runnerTimeChangeTrigger(device.runnerPath())));
+    device.writeStore({onceEvent(1, due), onceEvent(2, due), onceEvent(3, due),
+                       onceEvent(4, minutesAfterStart(30))});
+    recalculate();
+
+    const auto armed = timeTriggers();
+    ASSERT_EQ(armed.size(), 4u);
+    EXPECT_EQ(armed[0].handle, first);
+    EXPECT_EQ(armed[0].trigger.arguments, arguments(due, u"1,2"));
+    EXPECT_EQ(armed[1].handle, second);
+    EXPECT_EQ(armed[1].trigger.arguments, arguments(due, u"3"));
+    EXPECT_EQ(armed[2].handle, bare);
+    EXPECT_EQ(armed[3].trigger.arguments, arguments(minutesAfterStart(30), u"4"));
+    EXPECT_EQ(timeChangeTriggers(), 1u);
+}
+
+struct BoundaryCase {
+    const char* name;
+    std::int64_t offset;  // of the occurrence from the reference, in ticks
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptOrArmedTest : public ::testing::TestWithParam<BoundaryCase> {};
+
+// Around the reference R every occurrence is either kept as an armed trigger or armed anew, never
+// both and never neither. R lies half a millisecond past a whole one, so that the millisecond
+// start of a trigger and its exact time in "/T=" differ.
+TEST_P(KeptOrArmedTest, EachOccurrenceIsKeptOrArmedExactlyOnce) {
+    const ce::FileTime reference = minutesAfterStart(10) + 5'000;
+    const ce::FileTime at = reference + static_cast<ce::FileTime>(GetParam().offset);
+    const ORVItem event = onceEvent(1, at);
+    const StorageItem* events[] = {&event};
+    const bool armed = !computeActiveSet(events, reference).entries.empty();
+    const auto texts = triggerArguments(at, std::vector<std::uint32_t>{1});
+    ASSERT_EQ(texts.size(), 1u);
+    const bool kept =
+        keptAcrossRecalculation(runnerTimeTrigger(u"\\r.exe", at, texts[0]), reference);
+    EXPECT_NE(kept, armed);
+    EXPECT_EQ(kept, at <= reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptOrArmedTest,
+    ::testing::Values(BoundaryCase{"AMinuteBefore",
+                                   -static_cast<std::int64_t>(ce::kTicksPerMinute)},
+                      BoundaryCase{"ATickBefore", -1}, BoundaryCase{"AtTheReference", 0},
+                      BoundaryCase{"ATickAfter", 1},
+                      BoundaryCase{"WithinTheSameMillisecond", 4'000},
+                      BoundaryCase{"AMinuteAfter", static_cast<std::int64_t>(ce::kTicksPerMinute)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Triggers that were not made from arguments of the runner's form fall back on their start; the
+// time-change trigger is never kept.
+TEST(KeptTriggerTest, OtherTriggersAreJudgedByTheirStart) {
+    const ce::FileTime reference = minutesAfterStart(10);
+    EXPECT_TRUE(keptAcrossRecalculation(runnerTimeTrigger(u"\\r.exe", reference, u""), reference));
+    EXPECT_FALSE(
+        keptAcrossRecalculation(runnerTimeTrigger(u"\\r.exe", reference + 10'000, u""), reference));
+    EXPECT_TRUE(keptAcrossRecalculation(
+        runnerTimeTrigger(u"\\r.exe", reference - 10'000, u"/T=\"x\""), reference));
+    EXPECT_FALSE(keptAcrossRecalculation(runnerTimeChangeTrigger(u"\\r.exe"), reference));
 }
 
 // Setting a trigger is tried ten times, 100 ms apart; a trigger that fails all ten is left out

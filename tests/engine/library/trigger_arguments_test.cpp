@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,22 @@ TEST(TriggerArgumentsTest, TimeIsSignedDecimalAndIdsFollowTheSetOrder) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], u"/T=\"128853828000000000\" /ID=\"3,7\"");
     EXPECT_TRUE(triggerArguments(time, {}).empty());
+}
+
+// The time of every text comes back; a text of another form has none.
+TEST(TriggerArgumentsTest, TimeIsReadBackFromTheText) {
+    for (const ce::FileTime time :
+         {ce::FileTime{0}, *ce::makeFileTime(2009, 4, 28, 9, 0) + 1,
+          static_cast<ce::FileTime>(std::numeric_limits<std::int64_t>::max())}) {
+        for (const auto& text : triggerArguments(time, std::vector<std::uint32_t>{1, 2})) {
+            EXPECT_EQ(triggerArgumentsTime(text), time) << ce::toUtf8(text);
+        }
+    }
+    for (const std::u16string_view other :
+         {u"", u"/T=\"\" /ID=\"1\"", u"/T=\"-5\" /ID=\"1\"", u"/T=\"12x\" /ID=\"1\"", u"/T=\"123",
+          u" /T=\"123\"", u"/T=\"9223372036854775808\" /ID=\"1\""}) {
+        EXPECT_EQ(triggerArgumentsTime(other), std::nullopt) << ce::toUtf8(other);
+    }
 }
 
 struct SplitCase {
