@@ -131,7 +131,7 @@ void ReliabilityDevice::setClock(ce::FileTime localNow) const {
 }
 
 bool ReliabilityDevice::programRuns() const {
-    return programOfDeviceRuns(root_.fsDir());
+    return test::programOfDeviceRuns(root_.fsDir());
 }
 
 std::vector<NotificationEntry> ReliabilityDevice::notifications() const {
