@@ -5,6 +5,7 @@
 #include "core/file_lock.h"
 #include "platform/clock.h"
 #include "platform/device_path.h"
+#include "platform/private_root.h"
 #include "platform/text.h"
 
 namespace orlavo::cli {
@@ -67,6 +68,7 @@ std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& er
         return std::nullopt;
     }
     ce::DeviceRoot root(path.lexically_normal());
+    if (!ce::claimDeviceRoot(root, error)) return std::nullopt;
     ce::setCurrentDevice(root.root());
     return root;
 }

@@ -17,11 +17,12 @@ namespace {
 // waits for little; a small one is synced at its end alone, as before.
 constexpr std::uint64_t kWriteBackStep = 1 << 20;
 
-// The new file keeps the permissions of the one it replaces; a first file gets the usual ones.
+// The new file keeps the permissions of the one it replaces; a first file is private to the user,
+// as every file of a device is.
 mode_t modeFor(const std::filesystem::path& target) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    return 0644;
+    return 0600;
 }
 
 void syncFolder(const std::filesystem::path& folder) {

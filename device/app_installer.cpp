@@ -63,7 +63,8 @@ bool copyIntoDevice(const ce::DeviceRoot& root, const fs::path& source,
     ::close(fd);
     std::error_code ec;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::permissions(temp, fs::status(source, ec).permissions(), ec);
+    // Only the owner's bits: a device's files, its programs too, are private to its owner.
+    if (!ec) fs::permissions(temp, fs::status(source, ec).permissions() & fs::perms::owner_all, ec);
     if (!ec) fs::rename(temp, *host, ec);
     if (ec) fs::remove(temp, ec);
     return !ec;

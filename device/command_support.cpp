@@ -2,6 +2,7 @@
 
 #include "device/cedevice_commands.h"
 #include "platform/device_path.h"
+#include "platform/private_root.h"
 
 namespace orlavo::device {
 
@@ -17,7 +18,13 @@ std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir) {
         fail(dir + " is not a device root (make one with `cedevice create`)");
         return std::nullopt;
     }
-    return ce::DeviceRoot(root.lexically_normal());
+    ce::DeviceRoot device(root.lexically_normal());
+    std::string error;
+    if (!ce::claimDeviceRoot(device, error)) {
+        fail(error);
+        return std::nullopt;
+    }
+    return device;
 }
 
 }  // namespace orlavo::device

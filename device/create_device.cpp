@@ -1,7 +1,5 @@
 #include "device/create_device.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "platform/device_db.h"
 #include "platform/device_log.h"
 #include "platform/locale.h"
+#include "platform/private_root.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -106,11 +105,9 @@ bool createDevice(const fs::path& dir, std::string& error) {
         return false;
     }
     BuildFolder building(pattern);
-    // mkdtemp makes the folder private; the device root gets an ordinary folder's mode (the key
-    // file protects itself).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    fs::permissions(building.path(), static_cast<fs::perms>(0777 & ~mask), ec);
+    // mkdtemp makes the folder private (0700), as a device root is; everything made in it from
+    // here on is private too. The parents made above keep the user's usual mode.
+    ce::keepNewFilesPrivate();
 
     const ce::DeviceRoot root(building.path());
     for (const char16_t* folder : kDeviceFolders) {

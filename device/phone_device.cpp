@@ -40,6 +40,8 @@ bool copyInto(const ce::DeviceRoot& root, const PhoneFile& file, bool required) 
     std::error_code ec;
     fs::create_directories(to->parent_path(), ec);
     fs::copy_file(*from, *to, fs::copy_options::overwrite_existing, ec);
+    // copy_file gives the copy the build file's mode; a device's files are private to its owner.
+    if (!ec) fs::permissions(*to, fs::status(*from, ec).permissions() & fs::perms::owner_all, ec);
     return !ec;
 }
 

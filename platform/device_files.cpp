@@ -174,8 +174,8 @@ bool copyFile(const DeviceRoot& root, std::u16string_view from, std::u16string_v
     Fd out(mkostemp(temp.data(), O_CLOEXEC));
     if (out.get() < 0) return false;
     const bool copied = copyBytes(in.get(), out.get()) &&
-                        fchmod(out.get(), st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) == 0 &&
-                        out.closeNow() && rename(temp.c_str(), target->c_str()) == 0;
+                        fchmod(out.get(), st.st_mode & S_IRWXU) == 0 && out.closeNow() &&
+                        rename(temp.c_str(), target->c_str()) == 0;
     if (!copied) unlink(temp.c_str());
     return copied;
 }

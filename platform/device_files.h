@@ -37,7 +37,8 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
 [[nodiscard]] bool deleteFile(const DeviceRoot& root, std::u16string_view path);
 [[nodiscard]] bool deleteFile(std::u16string_view path);
 
-// Copies a file's bytes and permission bits, replacing the target. The copy is written beside
+// Copies a file's bytes and its owner's permission bits (a device's files are private to their
+// owner), replacing the target. The copy is written beside
 // the target and renamed over it, so a target that is running or open keeps working and readers
 // never see half a file. Fails when the target's folder does not exist.
 [[nodiscard]] bool copyFile(const DeviceRoot& root, std::u16string_view from,

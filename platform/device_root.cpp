@@ -1,12 +1,15 @@
 #include "platform/device_root.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <system_error>
 
 #include "platform/device_path.h"
+#include "platform/private_root.h"
 
 namespace ce {
 
@@ -30,7 +33,9 @@ CurrentDevice& state() {
 
 }  // namespace
 
-std::optional<DeviceRoot> findDeviceRoot() {
+namespace {
+
+std::optional<DeviceRoot> locateDeviceRoot() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -42,6 +47,18 @@ std::optional<DeviceRoot> findDeviceRoot() {
     const fs::path root = fs::absolute(named, ec);
     if (ec || !isDeviceRoot(root)) return std::nullopt;
     return DeviceRoot(root.lexically_normal());
+}
+
+}  // namespace
+
+std::optional<DeviceRoot> findDeviceRoot() {
+    auto root = locateDeviceRoot();
+    std::string error;
+    if (root && !claimDeviceRoot(*root, error)) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+        return std::nullopt;
+    }
+    return root;
 }
 
 const DeviceRoot* currentDevice() {

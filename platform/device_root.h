@@ -23,6 +23,8 @@ private:
 
 // The device this process belongs to: found from the program's own location inside some root's
 // fs/, else from the environment variable CE_DEVICE; nullopt when neither names a device root.
+// The root is claimed for the process (see claimDeviceRoot); a root that cannot be claimed is
+// nullopt too, with the cause said on stderr.
 std::optional<DeviceRoot> findDeviceRoot();
 
 // The process-wide device, found once on first use (nullptr when there is none). Tests and tools

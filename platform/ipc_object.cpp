@@ -92,9 +92,14 @@ void* mapFile(int fd, std::size_t size) {
     return mapping == MAP_FAILED ? nullptr : mapping;
 }
 
-bool headerMatches(const void* mapping, const ObjectType& type) {
+// Whether the file holds a whole object of this type. Its size and header are read with system
+// calls, not through a mapping: touching a mapping beyond the end of a file that was cut short
+// raises SIGBUS, where fstat and pread only report what is there.
+bool holdsObject(int fd, const ObjectType& type) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(type.size)) return false;
     ObjectHeader header;
-    std::memcpy(&header, mapping, sizeof header);
+    if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
     return header.magic == kMagic && header.version == kVersion && header.kind == type.kind &&
            header.size == type.size;
 }
@@ -174,6 +179,9 @@ std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& t
 
     const FileKey key{st.st_dev, st.st_ino};
     if (const auto it = reg.objects.find(key); it != reg.objects.end()) {
+        // This process holds the object, so none of our programs rebuilt it; a file damaged
+        // from outside (cut short) gets no further handle, whose first use would fault.
+        if (!holdsObject(fd.get(), type)) return std::nullopt;
         ++it->second->handles;
         return Attached{ObjectRef(it->second.get()), true};
     }
@@ -181,7 +189,8 @@ std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& t
     void* mapping = nullptr;
     bool existed = false;
     if (flockRetry(fd.get(), LOCK_EX | LOCK_NB) == 0) {
-        // Nobody holds the object: it does not exist, whatever the file still says.
+        // Nobody holds the object: it does not exist, whatever the file still says, and a file
+        // cut short or overwritten is rebuilt like any other.
         if (mode == AttachMode::OpenExisting) return std::nullopt;
         mapping = buildFile(fd.get(), type);
         // Only our own code takes LOCK_EX, and only under the guard: the downgrade cannot block.
@@ -191,15 +200,13 @@ std::optional<Attached> attachObject(const DeviceRoot& root, const ObjectType& t
         }
     } else if (errno == EWOULDBLOCK) {
         existed = true;
-        if (flockRetry(fd.get(), LOCK_SH | LOCK_NB) != 0 ||
-            st.st_size < static_cast<off_t>(type.size)) {
+        // Checked under our LOCK_SH: from here on none of our programs may rebuild the file. A
+        // live object whose file is damaged is refused; rebuilding it would take the mutex from
+        // an owner that still counts on it.
+        if (flockRetry(fd.get(), LOCK_SH | LOCK_NB) != 0 || !holdsObject(fd.get(), type)) {
             return std::nullopt;
         }
         mapping = mapFile(fd.get(), type.size);
-        if (mapping != nullptr && !headerMatches(mapping, type)) {
-            ::munmap(mapping, type.size);
-            mapping = nullptr;
-        }
     }
     if (mapping == nullptr) return std::nullopt;
 

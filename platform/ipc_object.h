@@ -10,6 +10,12 @@
 //   killed process leaves nothing that a later create could mistake for a live object.
 // - Create and open run under flock(LOCK_EX) on <root>/.ipc/guard. Create rebuilds a file that
 //   nobody holds; open refuses it. Nobody ever sees a half-built object.
+// - Nothing is mapped before fstat and pread under the file's lock show a whole object of the
+//   type, so a file that was cut short or overwritten is rebuilt (nobody holds it) or refused (a
+//   live object), never read through a mapping past its end (SIGBUS). Our programs only ever
+//   resize a file that nobody holds; the files are private to the device's owner. A live object
+//   whose file is cut short from outside faults in every holder: its state (the mutex's owner)
+//   is gone, and a process that carried on without it would lose the exclusion it counts on.
 // - A mapping stays while a thread of this process owns the mutex in it, even after the last
 //   handle was closed, and is never unmapped at exit: the kernel marks an owned robust mutex
 //   abandoned only after the process is gone, and needs the memory for it.

@@ -19,7 +19,7 @@ namespace {
 bool writeSyncFile(const ce::DeviceRoot& device, std::u16string_view path, std::uint32_t uid) {
     const auto host = ce::toHostPath(device, path);
     if (!host) return false;
-    UniqueFd fd(::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    UniqueFd fd(::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!fd) return false;
     const std::array<unsigned char, 4> bytes{
         static_cast<unsigned char>(uid), static_cast<unsigned char>(uid >> 8),

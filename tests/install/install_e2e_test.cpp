@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/device_db.h"
 #include "platform/device_log.h"
+#include "tests/device/create/private_tree.h"
 #include "tests/device_programs.h"
 
 namespace orlavo::test {
@@ -139,6 +140,19 @@ TEST_F(InstalledDeviceTest, AnEventStoredBeforeARebootFiresAfterIt) {
 
     setClock(eventTime - 2 * ce::kTicksPerSecond);
     EXPECT_TRUE(eventually([&] { return smsSent("after the reboot"); }));
+}
+
+// Whatever the installer, the service, orlavoctl, the engine and the runner made in the device is
+// private to its owner.
+TEST_F(InstalledDeviceTest, EverythingMadeInTheDeviceIsPrivateToItsOwner) {
+    const ce::FileTime now = deviceNow();
+    const ce::FileTime eventTime = now - now % ce::kTicksPerMinute + 10 * ce::kTicksPerMinute;
+    const std::uint32_t uid = addEvent(eventTime, "private");
+    ASSERT_TRUE(eventually([&] { return armedFor(uid); }));
+    setClock(eventTime - 2 * ce::kTicksPerSecond);
+    ASSERT_TRUE(eventually([&] { return smsSent("private"); }));
+
+    EXPECT_EQ(notPrivate(device), std::vector<std::string>{});
 }
 
 TEST_F(InstalledDeviceTest, AfterUninstallNoNotificationOfTheRunnerRemains) {

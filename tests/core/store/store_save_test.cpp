@@ -74,13 +74,13 @@ TEST_F(StoreSave, AnUnwritableRecordFailsTheSaveAndKeepsTheStore) {
 TEST_F(StoreSave, KeepsThePermissionsOfTheStore) {
     struct stat st {};
     ASSERT_EQ(::stat(list.path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a first store is private to its owner";
 
-    ASSERT_EQ(::chmod(list.path().c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(list.path().c_str(), 0640), 0);
     fill(list, 1);
     ASSERT_TRUE(list.save());
     ASSERT_EQ(::stat(list.path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(StoreSaveTarget, FailsWithoutAPlaceToWrite) {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -92,6 +93,17 @@ TEST(DeviceDiscovery, FindDeviceRootInThisProcessReadsCeDevice) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->root(), device.path());
     EXPECT_EQ(ce::findDeviceRoot(), std::nullopt);
+}
+
+TEST(DeviceDiscovery, ADeviceOfAnotherUserIsNotTheProcesssDevice) {
+    TempDevice device;
+    if (::chown(device.path().c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    setenv("CE_DEVICE", device.path().c_str(), 1);
+    const auto found = ce::findDeviceRoot();
+    unsetenv("CE_DEVICE");
+    EXPECT_EQ(found, std::nullopt);
 }
 
 TEST(DeviceDiscovery, SetCurrentDeviceReplacesTheDeviceAndKeepsOldPointersValid) {

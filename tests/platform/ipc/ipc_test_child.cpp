@@ -167,6 +167,17 @@ int main(int argc, char** argv) {
         } else if (command == "eclose") {
             events.erase(name);
             reply("ok");
+        } else if (command == "muse") {
+            // A handle of its own for one take and release, closed again.
+            auto mutex = ce::NamedMutex::create(root, ce::toUtf16(name));
+            const auto result = mutex ? mutex->wait(0) : ce::MutexWait::Failed;
+            if (ce::isAcquired(result)) (void)mutex->release();
+            reply(mutexResult(result));
+        } else if (command == "euse") {
+            // A handle of its own for one set and wait, closed again.
+            auto event = ce::NamedEvent::create(root, ce::toUtf16(name));
+            const bool set = event && event->set();
+            reply(set ? eventResult(event->wait(0)) : "failed");
         } else if (command == "churn") {
             // Creates, takes, signals and closes the objects of that name until killed.
             reply("churning");

@@ -144,6 +144,18 @@ void Child::kill() {
     pid_ = -1;
 }
 
+int Child::finish() {
+    if (pid_ <= 0) return -1;
+    // At the end of its input the child leaves its command loop and returns from main.
+    ::close(toChild_);
+    toChild_ = -1;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+}
+
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;

@@ -53,6 +53,8 @@ class Child {
     void startWait(const std::string& line);
 
     void kill();
+    // Ends the child by closing its input and returns its wait status (as waitpid gives it).
+    int finish();
 
   private:
     pid_t pid_ = -1;
