@@ -44,7 +44,8 @@ void fillMixed(ORVList& list, int events, ce::FileTime now) {
         item->monthlyDay = 1 + i % 20;
         item->phone = u"+491701234567";
         item->smsText = u"bench";
-        list.append(std::move(item));
+        // A new list has identifiers for far more events than these.
+        if (list.append(std::move(item)) == nullptr) std::abort();
     }
 }
 

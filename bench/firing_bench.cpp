@@ -109,8 +109,10 @@ bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     const ce::FileTime first = deviceNow(db) + 3 * ce::kTicksPerSecond;
     ORVList list;
     for (int i = 0; i < kEvents; ++i) {
-        list.append(runProgramEvent(first + static_cast<ce::FileTime>(i) * kSpacing,
-                                    u"/N=" + ce::toUtf16(std::to_string(i))));
+        if (list.append(runProgramEvent(first + static_cast<ce::FileTime>(i) * kSpacing,
+                                        u"/N=" + ce::toUtf16(std::to_string(i)))) == nullptr) {
+            return false;
+        }
     }
     if (!saveStore(root, list)) return false;
     // Armed as the editor arms after a save. The library stays loaded until the end, as in an
@@ -189,7 +191,9 @@ bool runnerStartUp(const ce::DeviceRoot& root, ce::DeviceDb& db) {
     // One run-program event, long past, so that nothing arms it; the runner is started for it
     // directly, with a time just before now as the service would pass it.
     ORVList list;
-    list.append(runProgramEvent(deviceNow(db) - ce::kTicksPerDay, u"/S"));
+    if (list.append(runProgramEvent(deviceNow(db) - ce::kTicksPerDay, u"/S")) == nullptr) {
+        return false;
+    }
     if (!saveStore(root, list)) return false;
     const std::u16string id = ce::toUtf16(std::to_string(list.head()->uid));
 

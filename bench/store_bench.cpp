@@ -49,7 +49,8 @@ void fillMixed(ORVList& list) {
         item->smsText = std::u16string(static_cast<std::size_t>(i % 160), u'm');
         item->program = u"\\Windows\\app.exe";
         item->parameters = u"-x";
-        list.append(std::move(item));
+        // A new list has identifiers for far more events than these.
+        if (list.append(std::move(item)) == nullptr) std::abort();
     }
 }
 

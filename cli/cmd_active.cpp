@@ -1,5 +1,6 @@
 // orlavoctl active (--store FILE | --device DIR) [--at T] [--json]: the engine's active set, each
-// enabled event's next occurrence after T + 1 tick, in firing order.
+// enabled event's next occurrence after T + 1 tick, in firing order, over the store as the
+// engine's own reader takes it.
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -26,13 +27,15 @@ struct ActiveOptions {
 int runActive(const ActiveOptions& options) {
     std::string error;
     if (!checkAtOption(options.at, error)) return fail(error);
-    const auto loaded = loadStore(options.store, error);
+    // The engine's own reader, not the editor's: the two differ on odd stores (another magic, an
+    // action layer of length 0), and this is the set the engine arms.
+    const auto loaded = loadEngineView(options.store, error);
     if (!loaded) return fail(error);
 
     // The engine arms for the time just after now, so that an event due this very tick has gone.
     const ce::FileTime reference = atOrNow(options.at, loaded->now()) + 1;
     std::vector<const StorageItem*> events;
-    for (const ORVItem& event : *loaded->list) events.push_back(&event);
+    for (const EngineItem& event : loaded->events) events.push_back(&event);
     const ActiveSet set = computeActiveSet(events, reference);
 
     if (options.json) {
@@ -60,7 +63,7 @@ int runActive(const ActiveOptions& options) {
                 (set.nearestCount == 1 ? " event)\n" : " events)\n");
         TextTable table({"UID", "NEXT", "SCHEDULE", "ACTION"});
         for (const ActiveEntry& entry : set.entries) {
-            const auto& event = static_cast<const ORVItem&>(*entry.item);
+            const auto& event = static_cast<const EngineItem&>(*entry.item);
             table.addRow({std::to_string(entry.uid), formatTime(entry.next), scheduleWords(event),
                           actionWords(event)});
         }
@@ -76,7 +79,7 @@ void addActiveCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand(
         "active",
         "The active set: each enabled event's next occurrence after T + 1 tick, in the "
-        "engine's order (time, then uid)");
+        "engine's order (time, then uid), from the store as the engine reads it");
     auto options = std::make_shared<ActiveOptions>();
     addStoreOptions(*cmd, options->store);
     addAtOption(*cmd, options->at);

@@ -2,6 +2,7 @@
 // editor checks it, appended to the device's store; prints its uid.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "cli/action_options.h"
 #include "cli/cli_output.h"
@@ -36,6 +37,11 @@ int runAdd(const AddOptions& options) {
             // The editor checks the schedule first, then the action.
             if (!applySchedule(options.schedule, now, *event, error) ||
                 !applyAction(options.action, device, *event, error)) {
+                return Edit::kFailed;
+            }
+            if (!list.freeUid()) {
+                error = "the store holds every event identifier (1 to " + std::to_string(kMaxUid) +
+                        "); no uid is free for a new event";
                 return Edit::kFailed;
             }
             const ORVItem* added = list.append(std::move(event));

@@ -2,10 +2,21 @@
 
 #include "engine/orlavo_engine_api.h"
 #include "platform/library.h"
+#include "platform/notification_check.h"
 
 namespace orlavo::cli {
 
 bool rearmEngine(const ce::DeviceRoot& device, std::string& error) {
+    // CalculateEvents only posts a request, and the engine's worker has nobody to tell when its
+    // recalculation fails. What it needs is device.db, where it reads the product's settings and
+    // sets the notifications: a database that is damaged before is not handed to it (an emptied
+    // one would be filled anew as if it were a new device), and one that cannot be read or
+    // queried for its notifications after the recalculation has not been armed.
+    std::string cause;
+    if (!ce::checkedNotifications(device, cause)) {
+        error = cause;
+        return false;
+    }
     auto engine = ce::Library::load(device, kEngineDevicePath);
     if (!engine) {
         error = "the device has no loadable engine \\Program Files\\Orlavo\\Orlavo.dll";
@@ -18,8 +29,15 @@ bool rearmEngine(const ce::DeviceRoot& device, std::string& error) {
     }
     const bool posted = calculate() != 0;
     engine->unload();
-    if (!posted) error = "the device's engine did not take the request to recalculate";
-    return posted;
+    if (!posted) {
+        error = "the device's engine did not take the request to recalculate";
+        return false;
+    }
+    if (!ce::checkedNotifications(device, cause)) {
+        error = "the engine's recalculation could not arm: " + cause;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace orlavo::cli

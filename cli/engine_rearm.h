@@ -13,7 +13,8 @@ inline constexpr std::u16string_view kEngineDevicePath = u"\\Program Files\\Orla
 
 // Loads the device's "Orlavo.dll", calls CalculateEvents and unloads it again. The unload waits
 // for the engine's worker, so the recalculation has finished when this returns. False with `error`
-// set when the library or its export is missing or the request was not taken.
+// set when the library or its export is missing, the request was not taken, or device.db (where
+// the engine arms) is damaged before or cannot be read for its notifications after.
 [[nodiscard]] bool rearmEngine(const ce::DeviceRoot& device, std::string& error);
 
 }  // namespace orlavo::cli

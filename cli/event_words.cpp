@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/time_text.h"
+#include "core/byte_io.h"
 #include "platform/device_path.h"
 #include "platform/text.h"
 
@@ -168,6 +169,17 @@ std::string scheduleWords(const StorageItem& event) {
         default:
             return "unknown occurrence type " + std::to_string(event.occurrenceType);
     }
+}
+
+std::string actionWords(const EngineItem& event) {
+    // The record again, as the editor's reader would meet it: schedule layer, length, block.
+    MemoryWriter out;
+    if (!event.write(out)) return "?";
+    const auto bytes = out.take();
+    MemoryReader in(bytes);
+    ORVItem decoded;
+    if (!decoded.read(in)) return "?";
+    return actionWords(decoded);
 }
 
 std::string actionWords(const ORVItem& event) {

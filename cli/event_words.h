@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/engine_store.h"
 #include "core/orv_item.h"
 #include "core/storage_item.h"
 
@@ -16,6 +17,10 @@ std::string scheduleWords(const StorageItem& event);
 // "SMS to 123;456", "call forwarding on (no reply after 20 s) to 123", "Bluetooth discoverable",
 // "run prog.exe", ...
 std::string actionWords(const ORVItem& event);
+
+// The same for an event as the engine holds it, its action layer decoded from the record's action
+// block; "?" when the block is not an action layer the editor could read.
+std::string actionWords(const EngineItem& event);
 
 // "on" or "off", with ", skip next" and ", snoozed N times" when they apply.
 std::string stateWords(const StorageItem& event);

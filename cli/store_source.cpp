@@ -3,6 +3,7 @@
 #include "cli/cli_output.h"
 #include "cli/store_check.h"
 #include "core/file_lock.h"
+#include "core/store_format.h"
 #include "platform/clock.h"
 #include "platform/device_path.h"
 #include "platform/private_root.h"
@@ -48,6 +49,69 @@ std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& 
     LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
     if (!loadHeldStore(store, *loaded.list, error)) return std::nullopt;
     return loaded;
+}
+
+// Reads a store file with the engine's reader after the engine's header check.
+std::optional<std::vector<EngineItem>> readAsEngine(const std::filesystem::path& file,
+                                                    std::string& error) {
+    if (const auto problem = engineHeaderProblem(file)) {
+        error = *problem;
+        return std::nullopt;
+    }
+    auto events = loadEngineStore(file);
+    if (!events) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    const ORVList list;
+    if (hasForeignMagic(file, list)) {
+        warn(file.string() +
+             ": the magic is not the event list's; the engine reads the store anyway");
+    }
+    if (const auto unread = unreadBytes(file, *events); unread > 0) {
+        warn(file.string() + ": the last " + std::to_string(unread) +
+             " bytes hold no record the engine reads and are left out");
+    }
+    return events;
+}
+
+std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
+    auto root = openDevice(dir, error);
+    if (!root) return std::nullopt;
+    const auto identity = deviceStore(*root, error);
+    if (!identity) return std::nullopt;
+    const LockedStore store(*identity);
+    FileLock lock = store.createLock();
+    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
+        error = "the store " + identity->hostPath().string() + " stayed locked by another program";
+        return std::nullopt;
+    }
+    EngineStoreView view{{}, std::move(root)};
+    const auto& file = identity->hostPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
+    std::string problem;
+    const auto header = fileHeader(file, problem);
+    ORVList converted;
+    if (header && header->magic == converted.fileMagic() &&
+        header->formatVersion == kOldFormatVersion && !loadHeldStore(store, converted, error)) {
+        return std::nullopt;
+    }
+    auto events = readAsEngine(file, error);
+    if (!events) return std::nullopt;
+    view.events = std::move(*events);
+    return view;
+}
+
+// Exactly one of --store and --device; true for --store.
+std::optional<bool> byStoreFile(const StoreOptions& options, std::string& error) {
+    const bool byFile = options.store != nullptr && options.store->count() > 0;
+    const bool byDevice = options.device != nullptr && options.device->count() > 0;
+    if (byFile == byDevice) {
+        error = "name exactly one of --store FILE and --device DIR";
+        return std::nullopt;
+    }
+    return byFile;
 }
 
 }  // namespace
@@ -100,14 +164,23 @@ ce::FileTime LoadedStore::now() const {
 }
 
 std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error) {
-    const bool byFile = options.store != nullptr && options.store->count() > 0;
-    const bool byDevice = options.device != nullptr && options.device->count() > 0;
-    if (byFile == byDevice) {
-        error = "name exactly one of --store FILE and --device DIR";
-        return std::nullopt;
-    }
-    return byFile ? loadStoreFile(options.storeFile, error)
-                  : loadDeviceStore(options.deviceDir, error);
+    const auto byFile = byStoreFile(options, error);
+    if (!byFile) return std::nullopt;
+    return *byFile ? loadStoreFile(options.storeFile, error)
+                   : loadDeviceStore(options.deviceDir, error);
+}
+
+ce::FileTime EngineStoreView::now() const {
+    return device ? ce::localNow(&*device) : ce::hostLocalNow();
+}
+
+std::optional<EngineStoreView> loadEngineView(const StoreOptions& options, std::string& error) {
+    const auto byFile = byStoreFile(options, error);
+    if (!byFile) return std::nullopt;
+    if (!*byFile) return loadDeviceEngineView(options.deviceDir, error);
+    auto events = readAsEngine(options.storeFile, error);
+    if (!events) return std::nullopt;
+    return EngineStoreView{std::move(*events), std::nullopt};
 }
 
 }  // namespace orlavo::cli

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/engine_store.h"
 #include "core/locked_store.h"
 #include "core/orv_list.h"
 #include "core/store_identity.h"
@@ -54,5 +56,21 @@ struct LoadedStore {
 // with `error` set to one line when there is none to read. Damage after the last readable record
 // is reported as a warning and the readable records are kept.
 std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error);
+
+// The records of a store as the device's engine reads them: its own reader, which passes the magic
+// over and keeps a record's action layer as an opaque block, also one of length 0.
+struct EngineStoreView {
+    std::vector<EngineItem> events;
+    std::optional<ce::DeviceRoot> device;
+
+    // The device's local time, or the host's for a store file.
+    ce::FileTime now() const;
+};
+
+// Reads the store that the options name with the engine's reader, a device's under its file mutex
+// (converting a device store of the older format first, as the editor and the runner do); nullopt
+// with `error` set to one line when there is none to read or the engine refuses its header. A
+// magic of another list and damage after the last readable record are warnings.
+std::optional<EngineStoreView> loadEngineView(const StoreOptions& options, std::string& error);
 
 }  // namespace orlavo::cli

@@ -61,7 +61,7 @@ class ORVList : public StorageList {
     // The new ORVItem typed; records of other classes are refused by the list.
     [[nodiscard]] std::unique_ptr<ORVItem> createItem() const;
     using StorageList::append;
-    ORVItem* append(std::unique_ptr<ORVItem> record);
+    [[nodiscard]] ORVItem* append(std::unique_ptr<ORVItem> record);
     ORVItem* find(std::uint32_t uid) const;
     ORVItem* head() const { return static_cast<ORVItem*>(StorageList::head()); }
 

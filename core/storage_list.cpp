@@ -8,6 +8,28 @@
 
 namespace orlavo {
 
+std::optional<std::uint32_t> lowestFreeUid(const StorageList& list, std::uint32_t maxUid) {
+    // Every identifier of 1..4294967295 held would take as many records, far more memory than a
+    // process gets, so the search below finding none is a case that only a lowered maxUid reaches
+    // in practice; it is still the answer the full list gets.
+    if (maxUid == 0) return std::nullopt;
+    std::vector<std::uint32_t> held;
+    held.reserve(list.count());
+    for (const StorageItem& record : list) {
+        if (record.uid != 0 && record.uid <= maxUid) held.push_back(record.uid);
+    }
+    std::sort(held.begin(), held.end());
+    std::uint32_t candidate = 1;
+    for (const std::uint32_t uid : held) {
+        if (uid > candidate) break;
+        if (uid == candidate) {
+            if (candidate == maxUid) return std::nullopt;
+            ++candidate;
+        }
+    }
+    return candidate;
+}
+
 bool isOutdated(const StorageItem& record, ce::FileTime now) {
     if (record.occurrenceType != kOnce && record.occurrenceType != kNext24Hours) return false;
     return now > (record.snoozeTime != 0 ? record.snoozeTime : record.eventTime);
@@ -37,10 +59,28 @@ bool StorageList::holdsRecordClass(const StorageItem&) const {
     return true;
 }
 
+std::optional<std::uint32_t> StorageList::freeUid() const {
+    // The counter past the largest identifier has wrapped to 0; the next uid after loading a
+    // record with 0xFFFFFFFF is 1 again, which another record may hold.
+    const bool counterUsable = nextUid_ != 0 && nextUid_ <= uidLimit_;
+    if (counterUsable && (nextUid_ > highestUid_ || find(nextUid_) == nullptr)) return nextUid_;
+    return lowestFreeUid(*this, uidLimit_);
+}
+
 StorageItem* StorageList::append(std::unique_ptr<StorageItem> record) {
     if (!record || !holdsRecordClass(*record)) return nullptr;
-    if (record->uid == 0) record->uid = nextUid_;
+    if (record->uid == 0) {
+        std::optional<std::uint32_t> uid;
+        try {
+            uid = freeUid();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (!uid) return nullptr;
+        record->uid = *uid;
+    }
     ++nextUid_;
+    highestUid_ = std::max(highestUid_, record->uid);
     records_.push_back(std::move(record));
     return records_.back().get();
 }
@@ -55,6 +95,7 @@ bool StorageList::remove(const StorageItem* record) {
 
 void StorageList::clear() {
     records_.clear();
+    highestUid_ = 0;
 }
 
 StorageItem* StorageList::find(std::uint32_t uid) const {
@@ -101,7 +142,8 @@ std::size_t StorageList::readRecords(ByteReader& in, RecordLayout layout) {
             if (!record || !record->read(in, layout)) break;
             // Append counts on as well, so the next uid ends above every loaded one.
             if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
-            append(std::move(record));
+            // Refused only for a record without a uid when every identifier is held.
+            if (append(std::move(record)) == nullptr) break;
         } catch (const std::bad_alloc&) {
             break;
         }

@@ -1,10 +1,12 @@
 // An event list: the events of one store in memory, in file order, loaded from and saved to the
 // store file as a whole.
 //
-// Invariants: the list owns its records (removing one or destroying the list destroys them), and
-// after any load or append `nextUid` is above the uid of every record appended since the list was
-// made, so a record appended with uid 0 never takes an identifier that is in the list. Addresses of
-// records stay valid until the record is removed.
+// Invariants: the list owns its records (removing one or destroying the list destroys them), and a
+// record appended with uid 0 never takes an identifier that a record of the list holds: it takes
+// the counter `nextUid`, which a load keeps above every loaded uid, unless the counter has wrapped
+// past 0xFFFFFFFF or names a held uid, and then the lowest free uid. The uid of a record is not
+// changed in place while the list holds it. Addresses of records stay valid until the record is
+// removed.
 //
 // Save replaces the store as a whole (file_replace.h): a save that fails at any point leaves the
 // previous store as it was. Neither load nor save takes the store's file lock; the locked access
@@ -31,6 +33,16 @@ template <class T>
 constexpr int compareValues(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
+
+// The largest identifier; 0 means "no uid yet" and is never given.
+inline constexpr std::uint32_t kMaxUid = 0xFFFFFFFF;
+
+class StorageList;
+
+// The lowest identifier in 1..maxUid that no record of the list holds; nullopt when every one of
+// them is held. Appending uses it once the counter has run out, and it is the rule for giving a
+// record a uid of its own when two records share one.
+std::optional<std::uint32_t> lowestFreeUid(const StorageList& list, std::uint32_t maxUid = kMaxUid);
 
 // True only for once and next-24-hours events whose time has passed at `now` (local time): the
 // pending snooze time when there is one, else the event time.
@@ -92,10 +104,16 @@ class StorageList {
     virtual int compare(const StorageItem& a, const StorageItem& b) const;
     virtual bool acceptForDisplay(const StorageItem& record) const;
 
-    // Links the record at the tail. A uid of 0 becomes the next uid; the next uid then counts on
-    // by one, also for a record that brought its own. Returns the record, or nullptr (and the
-    // record is destroyed) when it is null or not of the list's record class.
-    StorageItem* append(std::unique_ptr<StorageItem> record);
+    // Links the record at the tail. A uid of 0 becomes freeUid(); the next uid then counts on by
+    // one, also for a record that brought its own. Returns the record, or nullptr (and the record
+    // is destroyed) when it is null, not of the list's record class, or needs a uid and no
+    // identifier is free.
+    [[nodiscard]] StorageItem* append(std::unique_ptr<StorageItem> record);
+
+    // The uid that an append gives a record without one: the next uid when no record holds it,
+    // else (or once the counter has wrapped to 0) the lowest free identifier; nullopt when the list
+    // holds every identifier.
+    std::optional<std::uint32_t> freeUid() const;
 
     // Unlinks and destroys the record; false when it is not in this list.
     bool remove(const StorageItem* record);
@@ -151,6 +169,9 @@ class StorageList {
     // Test hook: the nth write of the next saves fails (0 = off).
     void setWriteFaultForTesting(std::uint64_t nthWrite) { writeFault_ = nthWrite; }
 
+    // Test hook: identifiers above `maxUid` count as taken, so that a full list can be built.
+    void setUidLimitForTesting(std::uint32_t maxUid) { uidLimit_ = maxUid; }
+
   protected:
     StorageList(std::uint16_t magic, std::uint32_t storeVersion)
         : magic_(magic), storeVersion_(storeVersion) {}
@@ -165,6 +186,9 @@ class StorageList {
     std::uint16_t formatVersion_ = kFormatVersion;
     std::uint32_t storeVersion_;
     std::uint32_t nextUid_ = 1;
+    // No record of the list holds a uid above this: a counter beyond it is free without a walk.
+    std::uint32_t highestUid_ = 0;
+    std::uint32_t uidLimit_ = kMaxUid;
     Records records_;
     std::filesystem::path path_;
     std::uint64_t writeFault_ = 0;

@@ -8,6 +8,7 @@
 #include "device/service_commands.h"
 #include "platform/clock.h"
 #include "platform/device_db.h"
+#include "platform/notification_check.h"
 #include "platform/notification_table.h"
 #include "platform/text.h"
 
@@ -61,22 +62,24 @@ void printTable(const std::vector<ce::StoredNotification>& entries) {
 
 void addNotificationsCommand(CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
-    auto* cmd =
-        addDeviceCommand(app, "notifications", "List the device's notification database", exitCode,
-                         [json](const ce::DeviceRoot& root, const std::string& dir) {
-                             const auto db = ce::DeviceDb::open(root);
-                             const auto entries = db ? ce::allNotifications(*db) : std::nullopt;
-                             if (!entries)
-                                 return fail("cannot read the notification database of " + dir);
-                             if (*json) {
-                                 const auto text = toJson(*entries).dump(
-                                     -1, ' ', false, nlohmann::json::error_handler_t::replace);
-                                 std::printf("%s\n", text.c_str());
-                             } else {
-                                 printTable(*entries);
-                             }
-                             return 0;
-                         });
+    auto* cmd = addDeviceCommand(
+        app, "notifications", "List the device's notification database", exitCode,
+        [json](const ce::DeviceRoot& root, const std::string& dir) {
+            // A damaged device.db is a failure, not a device without notifications.
+            std::string error;
+            const auto entries = ce::checkedNotifications(root, error);
+            if (!entries) {
+                return fail("cannot read the notification database of " + dir + ": " + error);
+            }
+            if (*json) {
+                const auto text =
+                    toJson(*entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                std::printf("%s\n", text.c_str());
+            } else {
+                printTable(*entries);
+            }
+            return 0;
+        });
     cmd->add_flag("--json", *json,
                   "Print [{\"handle\", \"type\", \"event\", \"application\", \"arguments\", "
                   "\"start\"}] with local file times");

@@ -18,6 +18,29 @@ bool ensureClockSchema(DeviceDb& db) {
     return db.ensureSchema("clock", kSchema);
 }
 
+std::optional<std::int64_t> readOffset(DeviceDb& db) {
+    auto q = db.prepare("SELECT offset_ticks FROM device_clock WHERE id = 1");
+    if (!q) {
+        // Without the table (a clock never set, read inside a caller's transaction that cannot
+        // make it) the offset is 0.
+        auto table = db.prepare(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'device_clock'");
+        if (!table || table->step() != Query::Step::Row || table->columnInt64(0) != 0) {
+            return std::nullopt;
+        }
+        return 0;
+    }
+    switch (q->step()) {
+        case Query::Step::Row:
+            return q->columnInt64(0);
+        case Query::Step::Done:
+            return 0;
+        case Query::Step::Error:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool parseDigits(std::string_view text, std::size_t pos, std::size_t count, int& out) {
     out = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
@@ -47,20 +70,14 @@ FileTime hostLocalNow() {
 }
 
 std::optional<std::int64_t> clockOffset(DeviceDb& db) {
+    // Inside a caller's transaction no second one can begin on the connection, and the offset is
+    // read within the caller's. Callers compare the time with device times stored in the same
+    // transaction, so reading no offset there would put host time against device time.
+    if (db.inTransaction()) return readOffset(db);
     if (!ensureClockSchema(db)) return std::nullopt;
     auto tx = db.begin(DeviceDb::TransactionKind::Read);
     if (!tx) return std::nullopt;
-    auto q = db.prepare("SELECT offset_ticks FROM device_clock WHERE id = 1");
-    if (!q) return std::nullopt;
-    switch (q->step()) {
-        case Query::Step::Row:
-            return q->columnInt64(0);
-        case Query::Step::Done:
-            return 0;
-        case Query::Step::Error:
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return readOffset(db);
 }
 
 bool setClockOffset(DeviceDb& db, std::int64_t ticks) {

@@ -185,6 +185,11 @@ std::optional<DeviceDb::Transaction> DeviceDb::begin(TransactionKind kind) {
     return Transaction(*this, std::move(lock));
 }
 
+bool DeviceDb::inTransaction() {
+    std::lock_guard lock(mutex_);
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 void DeviceDb::endTransaction(bool commit, bool& ok) {
     if (commit) {
         ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -120,6 +120,10 @@ public:
 
     [[nodiscard]] std::optional<Transaction> begin(TransactionKind kind);
 
+    // Whether this thread has a transaction open on the connection (another thread's is waited
+    // for): a helper called inside a caller's transaction reads within it instead of beginning one.
+    bool inTransaction();
+
     // A cached prepared statement for one constant SQL text; nullopt when it does not compile.
     [[nodiscard]] std::optional<Query> prepare(std::string_view sql);
 

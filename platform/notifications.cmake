@@ -3,6 +3,7 @@
 add_library(orlavo_notifications STATIC
   ${CMAKE_CURRENT_LIST_DIR}/notifications.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notification_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notification_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reboot.cpp)
 target_include_directories(orlavo_notifications PUBLIC ${CMAKE_SOURCE_DIR})

@@ -50,7 +50,7 @@ class RunnerDevice {
             event->actionType = uid % 2 == 0 ? SEND_SMS : RESTART;
             event->phone = u"555" + std::u16string(1, static_cast<char16_t>(u'0' + uid % 10));
             event->smsText = u"text";
-            list.append(std::move(event));
+            if (list.append(std::move(event)) == nullptr) std::abort();
         }
         if (!store_->lockedSave(list)) std::abort();
         ORVList stored;

@@ -83,7 +83,9 @@ void checkConversion(std::span<const std::uint8_t> bytes) {
         // be written in the current format.
         if (old && !old->empty()) {
             ORVList writable;
-            for (const auto& record : *old) writable.append(std::make_unique<ORVItem>(record));
+            for (const auto& record : *old) {
+                FUZZ_CHECK(writable.append(std::make_unique<ORVItem>(record)) != nullptr);
+            }
             FUZZ_CHECK(!writable.serialize().has_value());
         }
         return;

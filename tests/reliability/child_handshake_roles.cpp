@@ -73,7 +73,7 @@ int runEditorSaver(const ChildContext& context, std::chrono::milliseconds durati
         }
         auto moved = std::make_unique<ORVItem>(*list.find(saverUid(0, 0)));
         (void)list.remove(list.find(saverUid(0, 0)));
-        list.append(std::move(moved));
+        if (list.append(std::move(moved)) == nullptr) return fail("editor-saver: append failed");
         // The runners hold the file mutex while they wait for this editor's answer; the listener
         // answers while this thread waits here with the list in hand.
         const auto start = Clock::now();

@@ -84,7 +84,10 @@ std::optional<std::uint32_t> saveCycle(const LockedStore& store, int saver,
     // its record anew after every save.
     auto moved = std::make_unique<ORVItem>(*list.find(saverUid(saver, 0)));
     (void)list.remove(list.find(saverUid(saver, 0)));
-    list.append(std::move(moved));
+    if (list.append(std::move(moved)) == nullptr) {
+        fail("saver: the append failed");
+        return std::nullopt;
+    }
     if (!store.lockedSave(list)) {
         fail("saver: the save failed");
         return std::nullopt;

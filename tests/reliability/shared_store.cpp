@@ -1,6 +1,7 @@
 #include "shared_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "core/byte_io.h"
@@ -236,7 +237,10 @@ std::optional<std::uint32_t> generationOfList(const ORVList& list) {
 }
 
 void fillList(ORVList& list, const std::vector<ORVItem>& records) {
-    for (const ORVItem& record : records) list.append(std::make_unique<ORVItem>(record));
+    // A list of test records always has free identifiers; a refusal is a broken list.
+    for (const ORVItem& record : records) {
+        if (list.append(std::make_unique<ORVItem>(record)) == nullptr) std::abort();
+    }
 }
 
 }  // namespace orlavo::reliability

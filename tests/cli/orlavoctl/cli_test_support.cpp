@@ -128,7 +128,8 @@ ORVItem record(std::uint32_t uid) {
 
 void saveStore(const fs::path& file, const std::vector<ORVItem>& records) {
     ORVList list;
-    for (const auto& item : records) list.append(std::make_unique<ORVItem>(item));
+    for (const auto& item : records)
+        ASSERT_NE(list.append(std::make_unique<ORVItem>(item)), nullptr);
     list.setPath(file);
     ASSERT_TRUE(list.save());
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "cli_test_support.h"
@@ -194,6 +196,59 @@ TEST_F(DeviceChanges, ADeviceWithoutTheProductCannotBeChanged) {
     EXPECT_NE(added.err.find("Orlavo is not installed"), std::string::npos) << added.err;
     // Reading such a device shows no events.
     EXPECT_EQ(ctl("list", {"--json"}).json(), json::array());
+}
+
+// A store holding the largest uid: the counter wraps, and a new event must still get a uid of its
+// own, so that removing by uid names one event.
+TEST_F(DeviceChanges, AddAfterTheLargestUidGivesAFreeUid) {
+    saveStore(device.storeFile(), {record(1), record(2), record(0xFFFFFFFF)});
+    const auto added = ctl("add", {"--next24h", "09:00", "--restart"});
+    ASSERT_EQ(added.exitCode, savedExit()) << added.err;
+    EXPECT_EQ(added.out, "3\n");
+    const auto second = ctl("add", {"--next24h", "09:00", "--restart", "--json"});
+    ASSERT_EQ(second.exitCode, savedExit()) << second.err;
+    // Loaded after the largest uid, 3 sets the counter on again.
+    EXPECT_EQ(second.json(), (json{{"uid", 5}}));
+
+    ASSERT_EQ(ctl("remove", {"--uid", "1"}).exitCode, savedExit());
+    std::vector<std::uint32_t> uids;
+    for (const auto& event : ctl("list", {"--json"}).json()) uids.push_back(event.at("uid"));
+    EXPECT_EQ(uids, (std::vector<std::uint32_t>{2, 0xFFFFFFFF, 3, 5}));
+}
+
+// The engine arms in device.db; when that is damaged nothing is armed, and a change that is saved
+// says so.
+TEST_F(DeviceChanges, AChangeOnADamagedDeviceDatabaseIsSavedButNotArmed) {
+    ASSERT_EQ(ctl("add", {"--next24h", "09:00", "--restart"}).exitCode, savedExit());
+    const auto file = device.root().dbPath();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"cut to half", bytes.substr(0, bytes.size() / 2)},
+        {"emptied", ""},
+        {"garbage", std::string(bytes.size(), 'x')},
+    };
+    for (const auto& [name, damaged] : damages) {
+        SCOPED_TRACE(name);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        const auto added = ctl("add", {"--next24h", "10:00", "--gprs-off"});
+        EXPECT_EQ(added.exitCode, 3) << added.err;
+        EXPECT_NE(added.err.find("the change is saved, but"), std::string::npos) << added.err;
+        EXPECT_NE(added.err.find("device.db"), std::string::npos) << added.err;
+        EXPECT_EQ(added.err.find('\n'), added.err.size() - 1) << added.err;
+        const auto uid = std::stoul(added.out);
+        EXPECT_NE(stored(static_cast<std::uint32_t>(uid)), nullptr);
+
+        const auto removed = ctl("remove", {"--uid", std::to_string(uid)});
+        EXPECT_EQ(removed.exitCode, 3) << removed.err;
+        EXPECT_EQ(stored(static_cast<std::uint32_t>(uid)), nullptr);
+    }
 }
 
 TEST_F(DeviceChanges, AChangeWithoutAnEngineIsSavedAndSaysSo) {

@@ -79,9 +79,9 @@ void saveSampleStore(const TempStoreDevice& device) {
     once->program = u"\\Windows\\calc.exe";
     once->parameters = u"/x";
     for (auto* record : {monthly.get(), weekly.get(), once.get()}) setRunState(*record, 0, 0);
-    list.append(std::move(monthly));
-    list.append(std::move(weekly));
-    list.append(std::move(once));
+    ASSERT_NE(list.append(std::move(monthly)), nullptr);
+    ASSERT_NE(list.append(std::move(weekly)), nullptr);
+    ASSERT_NE(list.append(std::move(once)), nullptr);
     ASSERT_TRUE(device.store().lockedSave(list));
 }
 

@@ -19,14 +19,14 @@ Bytes productStore() {
     sms->monthlyDay = -2;
     sms->phone = u"1";
     sms->smsText = u"t";
-    list.append(std::move(sms));
+    EXPECT_NE(list.append(std::move(sms)), nullptr);
     auto wifi = std::make_unique<ORVItem>();
     wifi->occurrenceType = kEveryNDays;
     wifi->repeatDays = 4;
     wifi->actionType = SWITCH_WIFI;
     wifi->actionParam = 1;
     wifi->skipNext = 1;
-    list.append(std::move(wifi));
+    EXPECT_NE(list.append(std::move(wifi)), nullptr);
     return *list.serialize();
 }
 

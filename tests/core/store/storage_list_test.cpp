@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/file_io.h"
@@ -29,7 +30,7 @@ std::vector<std::uint32_t> uids(const StorageList& list) {
 
 Bytes storeOf(std::initializer_list<std::uint32_t> recordUids) {
     ORVList list;
-    for (std::uint32_t uid : recordUids) list.append(event(uid));
+    for (std::uint32_t uid : recordUids) EXPECT_NE(list.append(event(uid)), nullptr);
     return *list.serialize();
 }
 
@@ -61,9 +62,88 @@ TEST(StorageListUid, AppendAssignsOrKeepsAndAlwaysCounts) {
     EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{1, 7, 3}));
 }
 
+// Past the largest identifier the counter wraps to 0 and then names uids from the start again:
+// an append must still give an identifier that no record holds.
+TEST(StorageListUid, AppendNeverGivesAHeldUid) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> loaded;
+        std::vector<std::uint32_t> given;  // by appends of records without a uid, in turn
+    };
+    const std::vector<Case> cases = {
+        {"the counter at the top, then wrapped", {1, 2, 3, 0xFFFFFFFD}, {0xFFFFFFFF, 4, 5, 6}},
+        {"the largest uid loaded", {1, 2, 3, 0xFFFFFFFF}, {4, 5, 6}},
+        {"the largest uid loaded, a gap below", {2, 3, 0xFFFFFFFF}, {1, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ORVList saved;
+        for (std::uint32_t uid : c.loaded) ASSERT_NE(saved.append(event(uid)), nullptr);
+        const Bytes bytes = *saved.serialize();
+        MemoryReader in(bytes);
+        ORVList list;
+        ASSERT_TRUE(list.load(in));
+        std::vector<std::uint32_t> given;
+        for (std::size_t i = 0; i < c.given.size(); ++i) {
+            const StorageItem* added = list.append(event(0));
+            ASSERT_NE(added, nullptr);
+            given.push_back(added->uid);
+        }
+        EXPECT_EQ(given, c.given);
+    }
+}
+
+TEST(StorageListUid, ACounterOnAHeldUidTakesTheLowestFree) {
+    ORVList list;
+    ASSERT_NE(list.append(event(3)), nullptr);  // brings its own: the counter moves to 2 only
+    ASSERT_NE(list.append(event(0)), nullptr);  // 2
+    EXPECT_EQ(list.nextUid(), 3u);
+    EXPECT_EQ(list.append(event(0))->uid, 1u) << "3 is held";
+    EXPECT_EQ(list.append(event(0))->uid, 4u);
+    EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{3, 2, 1, 4}));
+}
+
+TEST(StorageListUid, LowestFreeUidUpToABound) {
+    struct Case {
+        std::vector<std::uint32_t> held;
+        std::uint32_t maxUid;
+        std::optional<std::uint32_t> free;
+    };
+    const std::vector<Case> cases = {
+        {{}, kMaxUid, 1},
+        {{2, 3}, kMaxUid, 1},
+        {{3, 1, 2, 2, 5}, kMaxUid, 4},  // order and duplicates do not matter
+        {{1, 2, 3}, 3, std::nullopt},
+        {{1, 2, 3, 9}, 3, std::nullopt},  // uids above the bound do not free anything
+        {{1, 3}, 3, 2},
+        {{}, 0, std::nullopt},
+        {{kMaxUid}, kMaxUid, 1},
+    };
+    for (const Case& c : cases) {
+        ORVList list;
+        for (std::uint32_t uid : c.held) ASSERT_NE(list.append(event(uid)), nullptr);
+        EXPECT_EQ(lowestFreeUid(list, c.maxUid), c.free) << c.held.size() << " held";
+    }
+}
+
+// Every identifier held: with the bound lowered, a full list is a few records.
+TEST(StorageListUid, AFullListRefusesARecordWithoutUid) {
+    ORVList list;
+    list.setUidLimitForTesting(3);
+    for (std::uint32_t uid : {0, 0, 0}) ASSERT_NE(list.append(event(uid)), nullptr);
+    EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(list.freeUid(), std::nullopt);
+    EXPECT_EQ(list.append(event(0)), nullptr);
+    EXPECT_EQ(list.count(), 3u);
+    EXPECT_NE(list.append(event(7)), nullptr) << "a record that brings its uid needs none";
+
+    ASSERT_TRUE(list.remove(list.find(2)));
+    EXPECT_EQ(list.append(event(0))->uid, 2u) << "a removed uid is free again";
+}
+
 TEST(StorageListOps, RemoveFindClear) {
     ORVList list;
-    for (std::uint32_t uid : {1, 2, 3}) list.append(event(uid));
+    for (std::uint32_t uid : {1, 2, 3}) ASSERT_NE(list.append(event(uid)), nullptr);
 
     EXPECT_EQ(list.find(2)->uid, 2u);
     EXPECT_EQ(list.find(4), nullptr);
@@ -80,7 +160,7 @@ TEST(StorageListOps, RemoveFindClear) {
     EXPECT_EQ(list.head(), nullptr);
     EXPECT_EQ(list.count(), 0u);
 
-    for (std::uint32_t uid : {5, 6}) list.append(event(uid));
+    for (std::uint32_t uid : {5, 6}) ASSERT_NE(list.append(event(uid)), nullptr);
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list.nextUid(), 6u);  // clearing does not reset the counter
@@ -180,7 +260,7 @@ TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
     const Bytes bytes = storeOf({1});
     MemoryReader in(bytes);
     ORVList list;
-    list.append(event(8));
+    ASSERT_NE(list.append(event(8)), nullptr);
     EXPECT_FALSE(list.load(in));
     EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{8}));
 
@@ -199,8 +279,8 @@ TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
     monthly->occurrenceType = kMonthly;
     monthly->phone = u"+49 170";
     monthly->smsText = u"Hallo";
-    list.append(std::move(monthly));
-    list.append(event(0, SWITCH_WIFI));
+    ASSERT_NE(list.append(std::move(monthly)), nullptr);
+    ASSERT_NE(list.append(event(0, SWITCH_WIFI)), nullptr);
     ASSERT_TRUE(list.save());
     EXPECT_EQ(test::readFile(dir / "storage.dat"), *list.serialize());
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"storage.dat"}));
@@ -246,7 +326,7 @@ TEST(StorageListFile, LargeStoreRoundTripsThroughTheBufferedFileIo) {
         auto item = event(0, i % 2 == 0 ? SEND_SMS : RUN_PROGRAM);
         item->smsText = std::u16string(static_cast<std::size_t>(i % 97), u'a');
         item->program = std::u16string(static_cast<std::size_t>(i % 31), u'p');
-        list.append(std::move(item));
+        ASSERT_NE(list.append(std::move(item)), nullptr);
     }
     list.append(event(0, SEND_SMS))->smsText = std::u16string(32000, u'z');  // most of one buffer
     ASSERT_TRUE(list.save());

@@ -19,7 +19,7 @@ void fill(ORVList& list, int count) {
         item->phone = u"+4917012345";
         item->smsText = u"text";
         item->occurrenceType = i % 3 == 0 ? kMonthly : kWeekly;
-        list.append(std::move(item));
+        ASSERT_NE(list.append(std::move(item)), nullptr);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "cedevice_runner.h"
@@ -81,6 +83,48 @@ TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {
         EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
     }
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// A damaged device.db is a failure with its cause, not a device without notifications.
+TEST_F(CommandsTest, NotificationsOfADamagedDatabaseFail) {
+    const auto healthy = cedevice({"notifications", dev, "--json"});
+    ASSERT_EQ(healthy.exitCode, 0) << healthy.err;
+    EXPECT_EQ(json::parse(healthy.out), json::array());
+
+    const auto file = root.dbPath();
+    const auto size = std::filesystem::file_size(file);
+    ASSERT_GT(size, 4096u * 4) << "a few pages to cut";
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"cut to half", bytes.substr(0, bytes.size() / 2)},
+        {"cut after its first page", bytes.substr(0, 4096)},
+        {"emptied", ""},
+        {"garbage", std::string(bytes.size(), 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        for (const char* form : {"--json", ""}) {
+            std::vector<std::string> args = {"notifications", dev};
+            if (*form != 0) args.emplace_back(form);
+            const auto result = cedevice(args);
+            EXPECT_EQ(result.exitCode, 1) << result.out;
+            EXPECT_EQ(result.out, "");
+            EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+            EXPECT_NE(result.err.find("device.db"), std::string::npos) << result.err;
+        }
+    }
 }
 
 TEST_F(CommandsTest, RegSetStoresWhatGetPrints) {

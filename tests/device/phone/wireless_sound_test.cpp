@@ -2,8 +2,11 @@
 // library that exports the wireless functions and the event sounds.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "phone_fixture.h"
 #include "platform/bluetooth.h"
+#include "platform/clock.h"
 #include "platform/os_services.h"
 #include "platform/sound.h"
 #include "platform/wireless_devices.h"
@@ -73,6 +76,74 @@ TEST_F(WirelessTest, ADeviceThatNeverAcceptsAndADelayedChange) {
     EXPECT_EQ(records().front().second, 0u) << "not yet";
     EXPECT_TRUE(eventually([&] { return records().front().second == 1u; }));
     EXPECT_EQ(device.log("wifi").size(), 1u);
+}
+
+// A delayed change is due at the device's time plus the delay; the device's clock may stand far
+// from the host's, ahead or behind.
+TEST_F(WirelessTest, ADelayedChangeTakesEffectAfterItsDelayOnAnyDeviceClock) {
+    constexpr std::uint32_t kDelayMs = 1500;
+    constexpr ce::FileTime kYears = 3 * 365 * ce::kTicksPerDay;
+    struct Case {
+        const char* name;
+        ce::FileTime deviceNow;
+    };
+    const ce::FileTime host = ce::hostLocalNow();
+    for (const Case& c : {Case{"the host's time", host}, Case{"years ahead", host + kYears},
+                          Case{"years behind", host - kYears}}) {
+        SCOPED_TRACE(c.name);
+        PhoneDevice phone;
+        ASSERT_TRUE(ce::setClock(phone.root(), c.deviceNow));
+        phone.setKnob(ce::kWirelessKnobs, u"Change Delay", kDelayMs);
+        const auto bluetooth = [&] {
+            ce::RDD* raw = nullptr;
+            EXPECT_EQ(ce::getWirelessDevices(phone.root(), &raw, 0), 0);
+            const ce::DeviceList list(raw);
+            for (const ce::RDD* d = list.get(); d != nullptr; d = d->pNext) {
+                if (d->DeviceType == ce::kWirelessBluetooth)
+                    return std::pair{d->dwState, d->dwDesired};
+            }
+            ADD_FAILURE() << "no Bluetooth record";
+            return std::pair{0u, 0u};
+        };
+
+        const auto asked = std::chrono::steady_clock::now();
+        {
+            ce::RDD* raw = nullptr;
+            ASSERT_EQ(ce::getWirelessDevices(phone.root(), &raw, 0), 0);
+            const ce::DeviceList list(raw);
+            const ce::RDD* record = list.get();
+            while (record != nullptr && record->DeviceType != ce::kWirelessBluetooth) {
+                record = record->pNext;
+            }
+            ASSERT_NE(record, nullptr);
+            ASSERT_EQ(ce::changeRadioState(phone.root(), record, 2, 0), 0);
+        }
+        // Before the delay has passed the change is accepted but not in effect.
+        const auto early = bluetooth();
+        if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(kDelayMs)) {
+            EXPECT_EQ(early, (std::pair{0u, 2u})) << "in effect before its delay";
+        }
+        EXPECT_TRUE(eventually([&] { return bluetooth().first == 2u; })) << "never in effect";
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(kDelayMs));
+        EXPECT_EQ(bluetooth().second, 2u);
+        EXPECT_EQ(phone.log("bluetooth").size(), 1u);
+    }
+}
+
+// The clock is read inside the caller's transaction, where it cannot begin one of its own.
+TEST(DeviceClock, TheOffsetReadsTheSameInsideATransaction) {
+    PhoneDevice phone;
+    const ce::FileTime ahead = ce::hostLocalNow() + 3 * 365 * ce::kTicksPerDay;
+    ASSERT_TRUE(ce::setClock(phone.root(), ahead));
+    auto db = ce::DeviceDb::open(phone.root());
+    ASSERT_TRUE(db);
+    const auto outside = ce::clockOffset(*db);
+    ASSERT_TRUE(outside);
+    EXPECT_GT(*outside, 0);
+    auto tx = db->begin(ce::DeviceDb::TransactionKind::Read);
+    ASSERT_TRUE(tx);
+    EXPECT_EQ(ce::clockOffset(*db), outside);
+    EXPECT_GE(ce::localNow(*db), ahead);
 }
 
 TEST_F(WirelessTest, BthSetModeSharesTheBluetoothStateAndCanFail) {
