@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_open.h"
+#include "platform/regular_file.h"
 
 namespace orlavo {
 

@@ -10,7 +10,7 @@
 #include "core/store_format.h"
 #include "core/unique_fd.h"
 #include "platform/clock.h"
-#include "platform/file_open.h"
+#include "platform/regular_file.h"
 
 namespace orlavo {
 

@@ -7,7 +7,7 @@
 
 #include "core/file_io.h"
 #include "core/unique_fd.h"
-#include "platform/file_open.h"
+#include "platform/regular_file.h"
 
 namespace orlavo {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device_path.h"
+#include "platform/regular_file.h"
 
 namespace ce {
 
@@ -22,28 +23,6 @@ UniqueFd failWith(int error) {
     return {};
 }
 
-// What every open here adds: no blocking on a FIFO or device, no terminal taken over, nothing
-// passed on to programs started later. O_PATH takes none of the others.
-int openFlags(int flags) {
-    if ((flags & O_PATH) != 0) return flags | O_CLOEXEC;
-    return flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-}
-
-// `fd` when it is a regular file, switched back to blocking reads and writes.
-UniqueFd keepRegular(UniqueFd fd, int flags) {
-    if (!fd) return fd;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return failWith(errno);
-    if (!S_ISREG(st.st_mode)) return failWith(EINVAL);
-    if ((flags & O_PATH) == 0) {
-        const int status = ::fcntl(fd.get(), F_GETFL);
-        if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
-            return failWith(errno);
-        }
-    }
-    return fd;
-}
-
 UniqueFd openFolder(const fs::path& folder) {
     return UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
@@ -54,22 +33,17 @@ mode_t creationMode(int flags, mode_t mode) {
 
 }  // namespace
 
-UniqueFd openRegularFile(const fs::path& path, int flags, mode_t mode) {
-    return keepRegular(UniqueFd(::open(path.c_str(), openFlags(flags), creationMode(flags, mode))),
-                       flags);
-}
-
 namespace detail {
 
 UniqueFd openBeneath(const fs::path& fsDir, const fs::path& below, int flags, mode_t mode) {
     const UniqueFd folder = openFolder(fsDir);
     if (!folder) return {};
     open_how how{};
-    how.flags = static_cast<std::uint64_t>(openFlags(flags));
+    how.flags = static_cast<std::uint64_t>(nonBlockingOpenFlags(flags));
     how.mode = creationMode(flags, mode);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const long fd = ::syscall(SYS_openat2, folder.get(), below.c_str(), &how, sizeof how);
-    return keepRegular(UniqueFd(static_cast<int>(fd)), flags);
+    return keepRegularFile(UniqueFd(static_cast<int>(fd)), flags);
 }
 
 UniqueFd openByWalk(const fs::path& fsDir, const fs::path& below, int flags, mode_t mode) {
@@ -87,9 +61,10 @@ UniqueFd openByWalk(const fs::path& fsDir, const fs::path& below, int flags, mod
                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!folder) return {};
-    return keepRegular(UniqueFd(::openat(folder.get(), parts.back().c_str(),
-                                         openFlags(flags) | O_NOFOLLOW, creationMode(flags, mode))),
-                       flags);
+    return keepRegularFile(
+        UniqueFd(::openat(folder.get(), parts.back().c_str(),
+                          nonBlockingOpenFlags(flags) | O_NOFOLLOW, creationMode(flags, mode))),
+        flags);
 }
 
 }  // namespace detail
@@ -100,8 +75,10 @@ UniqueFd openDeviceFile(const DeviceRoot& root, std::u16string_view devicePath, 
     if (!resolved) return failWith(EXDEV);
     if (resolved->below.empty()) return failWith(EINVAL);
     UniqueFd fd = detail::openBeneath(resolved->fsDir, resolved->below, flags, mode);
-    if (!fd && errno == ENOSYS)
+    // A kernel without openat2 (before 5.6) gets the walk that follows no link.
+    if (!fd && errno == ENOSYS) {
         fd = detail::openByWalk(resolved->fsDir, resolved->below, flags, mode);
+    }
     return fd;
 }
 

@@ -1,10 +1,8 @@
-// Opening the device's data files and programs so that nothing in their place can stall or
-// redirect the program. The open never blocks: a FIFO (or any file that is not a regular one) put
-// where a store, a sync file or a language file belongs is refused at once instead of leaving the
-// program waiting in open() for a writer while it holds the store's mutex. A file opened by device
-// path is reached beneath fs/ with the links resolved once, so that a link swapped in between the
-// check and the use cannot lead the open outside the device; the caller then reads, loads or starts
-// through the descriptor rather than walking the path again.
+// Opening the device's files by device path so that nothing in their place can stall or redirect
+// the program: only a regular file opens, never blocking (regular_file.h), and it is reached
+// beneath fs/ with the links resolved once, so that a link swapped in between the check and the
+// use cannot lead the open outside the device; the caller then reads, loads or starts through the
+// descriptor rather than walking the path again.
 #pragma once
 
 #include <sys/types.h>
@@ -13,18 +11,15 @@
 #include <string_view>
 
 #include "platform/device_root.h"
+#include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
 namespace ce {
 
-// Opens a host file that must be a regular file. `flags` are open(2)'s (O_RDONLY, O_WRONLY, O_PATH,
-// O_CREAT, O_TRUNC...); close-on-exec is always added. The returned descriptor blocks as usual.
-// Invalid with errno set on failure; EINVAL when the file is not a regular file.
-UniqueFd openRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 0);
-
-// The same for the file a device path names (matched without regard to case like every device
-// path), opened beneath the device's fs/: a path that leads outside fs/, by ".." or by a link, is
-// refused (EXDEV or ELOOP), also when the link appeared after the path was resolved.
+// Opens the regular file a device path names (see regular_file.h; the name is matched without
+// regard to case like every device path), opened beneath the device's fs/: a path that leads
+// outside fs/, by ".." or by a link, is refused (EXDEV or ELOOP), also when the link appeared after
+// the path was resolved.
 UniqueFd openDeviceFile(const DeviceRoot& root, std::u16string_view devicePath, int flags,
                         mode_t mode = 0);
 
