@@ -12,6 +12,7 @@
 #include "core/change_handshake.h"
 #include "core/unique_fd.h"
 #include "platform/device_path.h"
+#include "platform/file_open.h"
 
 namespace orlavo {
 
@@ -19,9 +20,7 @@ namespace {
 
 // The uid the runner wrote; nullopt when the file is missing or holds fewer than 4 bytes.
 std::optional<std::uint32_t> readSyncFile(const ce::DeviceRoot& device, std::u16string_view path) {
-    const auto host = ce::toHostPath(device, path);
-    if (!host) return std::nullopt;
-    UniqueFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd = ce::openDeviceFile(device, path, O_RDONLY);
     if (!fd) return std::nullopt;
     std::array<unsigned char, 4> bytes{};
     std::size_t got = 0;

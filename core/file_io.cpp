@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace orlavo {
 
 namespace {
@@ -36,7 +38,7 @@ bool writeFully(int fd, const unsigned char* data, std::size_t size) {
 FileReader::FileReader(UniqueFd fd) : ByteReader(currentOffset(fd.get())), fd_(std::move(fd)) {}
 
 std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
     if (!fd) return std::nullopt;
     return FileReader(std::move(fd));
 }

@@ -24,7 +24,8 @@ class FileReader final : public ByteReader {
     FileReader(FileReader&&) = default;
     FileReader& operator=(FileReader&&) = default;
 
-    // An existing file, opened for reading only; nullopt when it cannot be opened.
+    // An existing regular file, opened for reading only; nullopt when it cannot be opened or is
+    // something else (a FIFO there would otherwise stall the open).
     static std::optional<FileReader> open(const std::filesystem::path& path);
 
     // True once a read failed for another reason than the end of the file.

@@ -10,6 +10,7 @@
 #include "core/store_format.h"
 #include "core/unique_fd.h"
 #include "platform/clock.h"
+#include "platform/regular_file.h"
 
 namespace orlavo {
 
@@ -61,7 +62,7 @@ bool LockedStore::convert(ORVList& list) const {
     try {
         ORVList converted;
         {
-            UniqueFd fd(::open(store_.hostPath().c_str(), O_RDONLY | O_CLOEXEC));
+            UniqueFd fd = ce::openRegularFile(store_.hostPath(), O_RDONLY);
             struct stat st {};
             if (!fd || ::fstat(fd.get(), &st) != 0) return false;
             const auto size = static_cast<std::uint64_t>(st.st_size);

@@ -7,6 +7,7 @@
 
 #include "core/file_io.h"
 #include "core/unique_fd.h"
+#include "platform/regular_file.h"
 
 namespace orlavo {
 
@@ -40,7 +41,7 @@ WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event
     if (record == nullptr) return WriteBackResult::kNotFound;
 
     // Existing file only: a store that vanished is not created again as 18 stray bytes.
-    UniqueFd fd(::open(store.store().hostPath().c_str(), O_WRONLY | O_CLOEXEC));
+    UniqueFd fd = ce::openRegularFile(store.store().hostPath(), O_WRONLY);
     if (!fd) return WriteBackResult::kOpenFailed;
     FileWriter out(std::move(fd));
     out.failAtWrite(failAtWrite);

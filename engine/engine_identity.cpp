@@ -1,7 +1,5 @@
 #include "engine/engine_identity.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "core/text_format.h"
@@ -33,13 +31,14 @@ std::optional<EngineIdentity> EngineIdentity::of(const ce::DeviceRoot& root,
 }
 
 std::optional<EngineIdentity> EngineIdentity::ofLoadedLibrary(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
+    const auto file = ce::loadedFileOf(address);
+    if (!file) return std::nullopt;
     // The device is the one whose fs/ holds the library file, whatever device the process that
     // loaded it belongs to.
-    const auto root = ce::deviceRootOf(std::filesystem::path(info.dli_fname));
-    const auto path = ce::modulePathOf(address);
-    if (!root || !path) return std::nullopt;
+    const auto root = ce::deviceRootOf(*file);
+    if (!root) return std::nullopt;
+    const auto path = ce::toDevicePath(*root, *file);
+    if (!path) return std::nullopt;
     return of(*root, *path);
 }
 

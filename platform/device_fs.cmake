@@ -5,6 +5,7 @@ add_library(orlavo_device_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/device_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_open.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spawn_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library.cpp)

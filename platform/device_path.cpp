@@ -120,7 +120,15 @@ std::optional<DeviceRoot> deviceRootOf(const fs::path& hostPath) {
     return std::nullopt;
 }
 
-std::optional<fs::path> toHostPath(const DeviceRoot& root, std::u16string_view devicePath) {
+namespace {
+
+struct Mapped {
+    fs::path host;      // as matched, links kept
+    fs::path resolved;  // every link resolved
+    fs::path fsDir;     // fs/ with every link resolved
+};
+
+std::optional<Mapped> mapDevicePath(const DeviceRoot& root, std::u16string_view devicePath) {
     if (devicePath.empty() || devicePath.front() != kPathSeparator) return std::nullopt;
     const auto fsDir = resolveHostPath(root.fsDir());
     if (!fsDir) return std::nullopt;
@@ -146,9 +154,26 @@ std::optional<fs::path> toHostPath(const DeviceRoot& root, std::u16string_view d
         host /= hostName;
     }
 
-    const auto resolved = resolveHostPath(host);
+    auto resolved = resolveHostPath(host);
     if (!resolved || !isWithin(*resolved, *fsDir)) return std::nullopt;
-    return host;
+    return Mapped{std::move(host), std::move(*resolved), *fsDir};
+}
+
+}  // namespace
+
+std::optional<fs::path> toHostPath(const DeviceRoot& root, std::u16string_view devicePath) {
+    auto mapped = mapDevicePath(root, devicePath);
+    if (!mapped) return std::nullopt;
+    return std::move(mapped->host);
+}
+
+std::optional<ResolvedDevicePath> resolveDevicePath(const DeviceRoot& root,
+                                                    std::u16string_view devicePath) {
+    auto mapped = mapDevicePath(root, devicePath);
+    if (!mapped) return std::nullopt;
+    fs::path below = mapped->resolved.lexically_relative(mapped->fsDir);
+    if (below == ".") below.clear();
+    return ResolvedDevicePath{std::move(mapped->fsDir), std::move(below)};
 }
 
 std::optional<fs::path> toHostPath(std::u16string_view devicePath) {

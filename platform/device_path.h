@@ -32,6 +32,16 @@ std::optional<std::filesystem::path> toHostPath(const DeviceRoot& root,
 // The same on the process's device (currentDevice()); nullopt without one.
 std::optional<std::filesystem::path> toHostPath(std::u16string_view devicePath);
 
+// Where a device path leads at this moment: fs/ and the file's place below it, both with every
+// symbolic link resolved, so that opening `below` relative to `fsDir` follows no link unless one
+// was put there since. `below` is empty for "\" itself. nullopt where toHostPath refuses the path.
+struct ResolvedDevicePath {
+    std::filesystem::path fsDir;
+    std::filesystem::path below;
+};
+std::optional<ResolvedDevicePath> resolveDevicePath(const DeviceRoot& root,
+                                                    std::u16string_view devicePath);
+
 // The device path of a host file inside root's fs/ (symbolic links resolved); "\" for fs/
 // itself. nullopt when the file lies outside fs/ or a name cannot be written as a device name.
 std::optional<std::u16string> toDevicePath(const DeviceRoot& root,

@@ -59,15 +59,28 @@ std::optional<std::u16string> modulePath() {
     return devicePathOfHostFile(*self);
 }
 
-std::optional<std::u16string> modulePathOf(const void* address) {
+std::optional<fs::path> loadedFileOf(const void* address) {
     AddressSearch search;
     search.address = reinterpret_cast<std::uintptr_t>(address);
     dl_iterate_phdr(findObjectOf, &search);
     if (!search.found) return std::nullopt;
-    if (search.isProgram) return modulePath();
-    // Libraries that the loader found by name (the vDSO, for one) have no usable path.
-    if (!search.file.is_absolute()) return std::nullopt;
-    return devicePathOfHostFile(search.file);
+    if (search.isProgram) return ownExecutable();
+    // The loader keeps a library's name as it was given: a path relative to the working folder of
+    // that moment, or the /proc/self/fd entry a library was loaded through. Either resolves to the
+    // real file while it is loaded (and, for a relative name, while the working folder is the
+    // same: the engine resolves its own at load). A name without any "/" is one the loader made
+    // up (the vDSO) and names no file.
+    if (search.file.native().find('/') == std::string::npos) return std::nullopt;
+    std::error_code ec;
+    fs::path real = fs::canonical(search.file, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+std::optional<std::u16string> modulePathOf(const void* address) {
+    const auto file = loadedFileOf(address);
+    if (!file) return std::nullopt;
+    return devicePathOfHostFile(*file);
 }
 
 }  // namespace ce

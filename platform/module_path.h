@@ -2,6 +2,7 @@
 // library (the engine derives its whole identity from its own path).
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,10 @@ std::optional<std::u16string> modulePath();
 // e.g. the address of one of a library's own functions; nullopt when no loaded file contains it
 // or that file lies inside no device.
 std::optional<std::u16string> modulePathOf(const void* address);
+
+// The real host file (absolute, links resolved) of the loaded program or library that contains
+// `address`, also for a library loaded by a relative path or through a descriptor;
+// nullopt when no loaded file contains it.
+std::optional<std::filesystem::path> loadedFileOf(const void* address);
 
 }  // namespace ce

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 
 #include "platform/device_log.h"
 #include "platform/device_path.h"
+#include "platform/file_open.h"
 #include "platform/spawn_setup.h"
 #include "platform/text.h"
 
@@ -50,33 +52,34 @@ int decodeStatus(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The host file of an executable program; nullopt for anything else.
-std::optional<fs::path> executableFile(const DeviceRoot& root, std::u16string_view program) {
-    const auto devicePath = programPath(program);
-    if (!devicePath) return std::nullopt;
-    auto host = toHostPath(root, *devicePath);
-    struct stat st {};
-    if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        access(host->c_str(), X_OK) != 0) {
-        return std::nullopt;
-    }
-    return host;
-}
-
 }  // namespace
 
+std::optional<ProgramFile> ProgramFile::open(const DeviceRoot& root, std::u16string_view program) {
+    auto devicePath = programPath(program);
+    if (!devicePath) return std::nullopt;
+    auto host = toHostPath(root, *devicePath);
+    if (!host) return std::nullopt;
+    // Opened for nothing but its start: execute permission alone is enough, and the start checks
+    // it.
+    UniqueFd fd = openDeviceFile(root, *devicePath, O_PATH);
+    if (!fd) return std::nullopt;
+    ProgramFile file;
+    file.fd_ = std::move(fd);
+    file.devicePath_ = std::move(*devicePath);
+    file.hostPath_ = host->native();
+    return file;
+}
+
 // Every program the platform starts goes through here: the one place where a start happens.
-std::optional<Process> launchProcess(const DeviceRoot& root, std::u16string_view program,
+std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
                                      std::u16string_view commandLine) {
     reapFinished();
-    const auto host = executableFile(root, program);
-    if (!host) return std::nullopt;
     // An argument cannot carry a NUL; cutting the line short would change what the child does.
     if (commandLine.find(u'\0') != std::u16string_view::npos) return std::nullopt;
 
-    std::string path = host->native();
+    std::string argv0 = program.hostPath_;
     std::string line = toUtf8(commandLine);
-    std::vector<char*> argv{path.data()};
+    std::vector<char*> argv{argv0.data()};
     if (!line.empty()) argv.push_back(line.data());
     argv.push_back(nullptr);
 
@@ -89,19 +92,23 @@ std::optional<Process> launchProcess(const DeviceRoot& root, std::u16string_view
     for (auto& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // The child starts the very file we opened through our descriptor's entry in /proc: the
+    // kernel takes the open file from there without looking the program's path up again. Our own
+    // descriptor stays close-on-exec and the child's are closed, so the child holds no trace of
+    // it; it is needed only until posix_spawn returns, which is after the child's exec.
+    const std::string self =
+        "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(program.fd_.get());
     SpawnSetup settings;
     if (!settings.ok()) return std::nullopt;
     pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), settings.actions(), settings.attr(), argv.data(),
+    if (posix_spawn(&pid, self.c_str(), settings.actions(), settings.attr(), argv.data(),
                     envp.data()) != 0) {
         return std::nullopt;
     }
     // The child stays unreaped until we wait, so its pid cannot be reused under the pidfd.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     // Every start shows in the device log; a log that cannot be written does not stop the program.
-    (void)appendLog(root, "program",
-                    {{"path", toUtf8(programPath(program).value_or(std::u16string(program)))},
-                     {"arguments", line}});
+    (void)appendLog(root, "program", {{"path", toUtf8(program.devicePath())}, {"arguments", line}});
     return Process(pid, pidfd);
 }
 
@@ -194,19 +201,26 @@ Process::WaitResult Process::wait(std::uint32_t timeoutMs) {
     }
 }
 
-std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
+std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
                                     std::u16string_view commandLine) {
     return launchProcess(root, program, commandLine);
+}
+
+std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
+                                    std::u16string_view commandLine) {
+    const auto file = ProgramFile::open(root, program);
+    if (!file) return std::nullopt;
+    return launchProcess(root, *file, commandLine);
 }
 
 std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine) {
     const DeviceRoot* device = currentDevice();
     if (device == nullptr) return std::nullopt;
-    return launchProcess(*device, program, commandLine);
+    return startProcess(*device, program, commandLine);
 }
 
 bool shellOpen(const DeviceRoot& root, std::u16string_view file, std::u16string_view parameters) {
-    auto process = launchProcess(root, file, parameters);
+    auto process = startProcess(root, file, parameters);
     if (!process) return false;
     process->detach();
     return true;

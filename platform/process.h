@@ -1,8 +1,10 @@
 // Starting the device's programs. A program gets ONE command-line string, as on the platform: it
 // is passed as the only argument (argv[1], absent when the string is empty; argv[0] is the
-// program's host path), and the program reads it back with commandLine(). The child also gets CE_DEVICE=<root> in its environment and
-// none of the parent's descriptors beyond 0-2. Processes are started with posix_spawn (never a
-// fork without exec).
+// program's host path), and the program reads it back with commandLine(). The child also gets
+// CE_DEVICE=<root> in its environment and none of the parent's descriptors beyond 0-2. Processes
+// are started with posix_spawn (never a fork without exec), from a descriptor of the program file
+// opened beneath the device's fs/: the path is walked once, so a link swapped in afterwards cannot
+// make a program outside the device start. The child's /proc/self/exe is the program's real file.
 #pragma once
 
 #include <sys/types.h>
@@ -13,13 +15,36 @@
 #include <string_view>
 
 #include "platform/device_root.h"
+#include "platform/unique_fd.h"
 
 namespace ce {
+
+class Process;
+
+// A program file of the device, opened to be started: what starts is this file, whatever happens
+// to its path afterwards. Move-only.
+class ProgramFile {
+  public:
+    // The program at a device path (or a bare name in "\Windows", see programPath()); nullopt when
+    // it is missing, lies outside the device or is not a regular file.
+    static std::optional<ProgramFile> open(const DeviceRoot& root, std::u16string_view program);
+
+    const std::u16string& devicePath() const { return devicePath_; }
+
+  private:
+    friend std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
+                                                std::u16string_view commandLine);
+    ProgramFile() = default;
+
+    UniqueFd fd_;
+    std::u16string devicePath_;
+    std::string hostPath_;  // the child's argv[0]
+};
 
 // A started child process. Move-only; the handle that is destroyed (or detached) while the child
 // still runs hands it to a background waiter, so no child is ever left behind as a zombie.
 class Process {
-public:
+  public:
     static constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
     enum class WaitResult { Exited, TimedOut, Failed };
 
@@ -43,9 +68,8 @@ public:
     // Gives up the handle without waiting; the child is reaped in the background when it ends.
     void detach();
 
-private:
-    friend std::optional<Process> launchProcess(const DeviceRoot& root,
-                                                std::u16string_view devicePath,
+  private:
+    friend std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
                                                 std::u16string_view commandLine);
     Process(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
     void reset();
@@ -61,6 +85,9 @@ private:
 std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
                                     std::u16string_view commandLine);
 std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine);
+// Starts a program opened before; nullopt when it is not an executable file or the start fails.
+std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
+                                    std::u16string_view commandLine);
 
 // The shell's "Open" of a file with parameters, as the runner and the editor use it: an
 // executable file is started with the parameters as its command line and not waited for. There

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/unique_fd.h"
 #include "platform/device_path.h"
+#include "platform/file_open.h"
 #include "platform/text.h"
 
 namespace orlavo::runner {
@@ -36,9 +37,7 @@ bool isEditorTestRunFile(std::u16string_view path, std::u16string_view moduleFol
 }
 
 std::optional<TestRunFile> readTestRunFile(const ce::DeviceRoot& device, std::u16string_view path) {
-    const auto host = ce::toHostPath(device, path);
-    if (!host) return std::nullopt;
-    UniqueFd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd = ce::openDeviceFile(device, path, O_RDONLY);
     if (!fd) return std::nullopt;
     FileReader in(std::move(fd));
 

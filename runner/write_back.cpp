@@ -9,6 +9,7 @@
 #include "core/run_state_write.h"
 #include "core/unique_fd.h"
 #include "platform/device_path.h"
+#include "platform/file_open.h"
 #include "platform/named_event.h"
 
 namespace orlavo::runner {
@@ -17,9 +18,7 @@ namespace {
 
 // Writes the uid as 4 little-endian bytes into a file created anew.
 bool writeSyncFile(const ce::DeviceRoot& device, std::u16string_view path, std::uint32_t uid) {
-    const auto host = ce::toHostPath(device, path);
-    if (!host) return false;
-    UniqueFd fd(::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd fd = ce::openDeviceFile(device, path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!fd) return false;
     const std::array<unsigned char, 4> bytes{
         static_cast<unsigned char>(uid), static_cast<unsigned char>(uid >> 8),

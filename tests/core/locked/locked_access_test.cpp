@@ -1,12 +1,16 @@
 // Whole-store reads and writes take turns on the store's file mutex across processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "../store/store_test_support.h"
 #include "core/file_lock.h"
 #include "core/locked_engine_store.h"
 #include "core/locked_store.h"
+#include "core/run_state_write.h"
+#include "fifo_release.h"
 #include "locked_test_support.h"
 
 namespace orlavo {
@@ -128,6 +132,39 @@ TEST_F(LockedAccess, TheEngineReadsTheCurrentFormatOnlyAndNeverWrites) {
     std::filesystem::remove(device.storeFile());
     EXPECT_TRUE(loadEngineStoreLocked(device.identity()).empty());
     EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
+}
+
+// A FIFO in place of the store kept every reader and writer in open() for good, holding the
+// file mutex; each of them now fails at once, and the mutex is free for the next one.
+TEST_F(LockedAccess, AStoreThatIsAFifoFailsEveryAccessAtOnce) {
+    ORVList stored;
+    ASSERT_TRUE(device.store().loadWithConversion(stored));
+    const ORVItem event = *stored.head();
+    std::filesystem::remove(device.storeFile());
+    ASSERT_EQ(::mkfifo(device.storeFile().c_str(), 0600), 0);
+    const LockedStore store = device.store();
+
+    ORVList list;
+    bool loaded = true;
+    EXPECT_TRUE(
+        test::returnsWithoutFifoPeer(device.storeFile(), [&] { loaded = store.lockedLoad(list); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(list.empty());
+
+    std::vector<EngineItem> engineRecords{EngineItem{}};
+    EXPECT_TRUE(test::returnsWithoutFifoPeer(
+        device.storeFile(), [&] { engineRecords = loadEngineStoreLocked(device.identity()); }));
+    EXPECT_TRUE(engineRecords.empty());
+
+    WriteBackResult written = WriteBackResult::kWritten;
+    EXPECT_TRUE(test::returnsWithoutFifoPeer(device.storeFile(), [&] {
+        FileLock lock = store.createLock();
+        if (lock.wait(0) == LockWait::kAcquired) written = writeRunState(store, event);
+    }));
+    EXPECT_NE(written, WriteBackResult::kWritten);
+
+    // Nothing kept the mutex: another process takes it at once.
+    const auto child = holder(0);
 }
 
 }  // namespace

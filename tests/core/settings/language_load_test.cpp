@@ -1,12 +1,14 @@
 #include "core/language_load.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "device_fixture.h"
+#include "fifo_release.h"
 #include "platform/locale.h"
 
 namespace orlavo {
@@ -66,6 +68,21 @@ TEST_F(LanguageLoadTest, MissingFileFailsWithAnEmptyTable) {
     EXPECT_FALSE(loadLanguageTable(table, root, reg(), u"\\Program Files\\Y\\"));
     EXPECT_TRUE(table.entries().empty());
     EXPECT_FALSE(loadLanguageTable(table, root, reg(), u"\\..\\"));
+}
+
+// A FIFO in place of the language file would keep the program waiting in open() for a writer
+// for good; it is refused at once like a missing file.
+TEST_F(LanguageLoadTest, AFifoInPlaceOfTheFileFailsAtOnce) {
+    StringTable table;
+    ASSERT_TRUE(loadLanguageTable(table, root, reg(), kFolder));
+    const fs::path file = root.fsDir() / "Program Files/X/local.dat";
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    bool loaded = true;
+    EXPECT_TRUE(test::returnsWithoutFifoPeer(
+        file, [&] { loaded = loadLanguageTable(table, root, reg(), kFolder); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(table.entries().empty());
 }
 
 }  // namespace

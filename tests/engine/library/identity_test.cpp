@@ -1,4 +1,7 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/engine_identity.h"
 #include "engine/orlavo_engine_api.h"
@@ -61,6 +64,32 @@ TEST(EngineIdentityTest, ALibraryCopiedIntoDemoArmsDemoUtilAndSignalsDemo) {
     for (const Notification& notification : armed) {
         EXPECT_EQ(notification.trigger.application, u"\\Program Files\\Demo\\DemoUtil.exe");
     }
+}
+
+// A host program may load the engine by a path relative to its working folder; the engine still
+// derives its identity from its real file and arms its runner.
+TEST(EngineIdentityTest, ALibraryLoadedByARelativePathArmsItsRunner) {
+    EngineDevice device;
+    device.setClockToStart();
+    device.writeStore({onceEvent(1, minutesAfterStart(30))});
+    ce::NamedEvent listener = device.listen();
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(device.path());
+    void* handle = dlopen("fs/Program Files/Orlavo/Orlavo.dll", RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::current_path(previous);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto* calculate =
+        reinterpret_cast<CalculateEventsFunction*>(dlsym(handle, kCalculateEventsExport));
+    ASSERT_NE(calculate, nullptr);
+    EXPECT_EQ(calculate(), 1);
+    EXPECT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
+    const auto armed = device.runnerNotifications();
+    EXPECT_FALSE(armed.empty());
+    for (const Notification& notification : armed) {
+        EXPECT_EQ(notification.trigger.application, device.runnerPath());
+    }
+    dlclose(handle);
 }
 
 }  // namespace

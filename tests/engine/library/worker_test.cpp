@@ -1,8 +1,10 @@
 // The worker thread across calls and processes: merged requests, the wait mutex that lets only
 // one more recalculation queue, unload and process exit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "engine/orlavo_engine_api.h"
@@ -166,6 +168,34 @@ TEST_F(WorkerTest, ReloadingStartsAFreshWorker) {
         EXPECT_EQ(calculate(), 1);
         ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled) << "round " << round;
     }
+}
+
+// A FIFO where the store belongs: the recalculation treats it as an empty store instead of
+// waiting in open() for a writer for good while it holds the store's mutex, so the unload (the
+// runner's at a clock change) is not held up and the next recalculation does not wait.
+TEST_F(WorkerTest, AStoreThatIsAFifoHoldsUpNeitherTheUnloadNorTheNextRecalculation) {
+    const std::filesystem::path store = device.hostFolder() / "storage.dat";
+    std::filesystem::remove(store);
+    ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+    {
+        EngineChild runner(device, device.libraryPath());
+        runner.send("calc");
+        EXPECT_EQ(runner.readLine(), "calc 1");
+        runner.send("unload");
+        EXPECT_EQ(runner.readLine(), "unloaded");
+        EXPECT_TRUE(device.runnerNotifications().empty());
+        runner.send("quit");
+        EXPECT_EQ(runner.waitExit(60s), 0);
+    }
+
+    std::filesystem::remove(store);
+    device.writeStore({onceEvent(1, minutesAfterStart(30))});
+    EngineChild next(device, device.libraryPath());
+    next.send("calc");
+    EXPECT_EQ(next.readLine(), "calc 1");
+    next.send("unload");
+    EXPECT_EQ(next.readLine(), "unloaded");
+    EXPECT_EQ(device.runnerNotifications().size(), 2u);
 }
 
 }  // namespace

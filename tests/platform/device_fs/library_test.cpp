@@ -1,7 +1,10 @@
 #include "platform/library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/module_path.h"
@@ -60,6 +63,65 @@ TEST_F(LibraryTest, MissingOrUnloadableFilesFail) {
     EXPECT_FALSE(ce::Library::load(root, u"\\..\\..\\lib\\libc.so.6"));
     // A bare name is looked for in \Windows only, never among the host's libraries.
     EXPECT_FALSE(ce::Library::load(root, u"libc.so.6"));
+}
+
+std::u16string ownPathOf(const ce::Library& library) {
+    const auto ownPath = library.function<int(char16_t*, int)>("OrlavoTestModulePath");
+    if (ownPath == nullptr) return u"no export";
+    std::u16string buffer(260, u'\0');
+    buffer.resize(static_cast<std::size_t>(ownPath(buffer.data(), 260)));
+    return buffer;
+}
+
+// Loaded through a descriptor, the library still finds its real file, also when a second handle
+// outlives the first (the copy is named after the first handle's descriptor) and when the path
+// went through a folder link.
+TEST_F(LibraryTest, ALibraryLoadedThroughItsDescriptorKnowsItsRealPath) {
+    std::filesystem::create_directory_symlink("Demo", device.fs("Program Files/Link"));
+    auto first = ce::Library::load(device.root(), u"\\Program Files\\Link\\Orlavo.dll");
+    auto second = ce::Library::load(device.root(), u"\\Program Files\\Demo\\Orlavo.dll");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(ownPathOf(*first), u"\\Program Files\\Demo\\Orlavo.dll");
+    EXPECT_TRUE(first->unload());
+    EXPECT_EQ(ownPathOf(*second), u"\\Program Files\\Demo\\Orlavo.dll");
+    // A library loaded after the first handle is gone takes no stale name.
+    device.install(DEVICE_FS_TESTLIB, "Program Files/Other/Orlavo.dll");
+    auto other = ce::Library::load(device.root(), u"\\Program Files\\Other\\Orlavo.dll");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(ownPathOf(*other), u"\\Program Files\\Other\\Orlavo.dll");
+    EXPECT_EQ(ownPathOf(*second), u"\\Program Files\\Demo\\Orlavo.dll");
+}
+
+// Restores the working folder at the end of a test.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+// A host program may load the library by a path relative to its working folder; the library
+// still finds its device path from its real file.
+TEST_F(LibraryTest, ALibraryLoadedByARelativePathKnowsItsDevicePath) {
+    const WorkingFolder inDevice(device.path());
+    void* handle = dlopen("fs/Program Files/Demo/Orlavo.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const auto ownPath =
+        reinterpret_cast<int (*)(char16_t*, int)>(dlsym(handle, "OrlavoTestModulePath"));
+    ASSERT_NE(ownPath, nullptr);
+    std::u16string buffer(260, u'\0');
+    buffer.resize(static_cast<std::size_t>(ownPath(buffer.data(), 260)));
+    EXPECT_EQ(buffer, u"\\Program Files\\Demo\\Orlavo.dll");
+    EXPECT_EQ(ce::modulePathOf(dlsym(handle, "OrlavoTestAnswer")),
+              u"\\Program Files\\Demo\\Orlavo.dll");
+    dlclose(handle);
 }
 
 }  // namespace

@@ -157,6 +157,37 @@ TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
     EXPECT_EQ(ce::toUtf16(report->at("module")), u"\\Windows\\tmail.exe");
 }
 
+// The program is opened once, beneath fs/, and started from that descriptor: a folder link turned
+// outside the device after the program was found cannot make a program outside start.
+TEST_F(ProcessTest, AProgramStartsAsFoundWhateverItsFolderLinkPointsToLater) {
+    device.install(DEVICE_FS_CHILD, "Program Files/Real/Child.exe");
+    fs::create_directories(device.path() / "outside");
+    fs::copy_file(DEVICE_FS_CHILD, device.path() / "outside/Child.exe");
+    fs::create_directory_symlink("Real", device.fs("Program Files/Link"));
+    const auto root = device.root();
+
+    const auto program = ce::ProgramFile::open(root, u"\\Program Files\\LINK\\child.exe");
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->devicePath(), u"\\Program Files\\LINK\\child.exe");
+    fs::remove(device.fs("Program Files/Link"));
+    fs::create_directory_symlink(device.path() / "outside", device.fs("Program Files/Link"));
+
+    auto started = ce::startProcess(root, *program, u"swapped");
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->wait(kGenerous), WaitResult::Exited);
+    EXPECT_EQ(started->exitCode(), 0);
+    const auto report = readChildReport(device.path(), started->pid());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->at("line"), "swapped");
+    // The child finds itself, by its own file, where it really lies.
+    EXPECT_EQ(ce::toUtf16(report->at("module")), u"\\Program Files\\Real\\Child.exe");
+    EXPECT_EQ(report->at("fds"), "");
+
+    // Looked up again, the link now leads out of the device.
+    EXPECT_FALSE(ce::ProgramFile::open(root, u"\\Program Files\\Link\\Child.exe"));
+    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Link\\Child.exe", u""));
+}
+
 TEST(CommandLine, JoinsArgumentsWithSingleBlanks) {
     const char* none[] = {"prog"};
     const char* one[] = {"prog", "/T=\"1\"  /ID=\"2\" "};

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "child_process.h"
+#include "core/change_handshake.h"
+#include "platform/named_event.h"
 #include "runner_device.h"
 
 namespace orlavo::test {
@@ -121,6 +125,43 @@ TEST_F(HandshakeTest, TestRunNeverSignalsTheEditor) {
     (void)editorList(*editor, &notices);
     EXPECT_EQ(notices, 0);
     EXPECT_FALSE(device.exists(kSyncPath));
+}
+
+// A FIFO where "sync.tmp" belongs: the runner neither waits in open() for a reader while it
+// holds the store's mutex nor tells the editor, and the next runner does not wait for it.
+TEST_F(HandshakeTest, ASyncFileThatIsAFifoFailsTheHandOverAndNothingWaits) {
+    device.saveStore({skippedProgram(1), skippedProgram(2)});
+    auto editor = startEditor();
+    ASSERT_EQ(::mkfifo(device.host(kSyncPath).c_str(), 0600), 0);
+
+    EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "1")), 0);
+    EXPECT_EQ(device.loadStore().front().skipNext, 0);  // written before the hand-over
+    int notices = 0;
+    EXPECT_EQ(editorList(*editor, &notices), "list 1:1:3 2:1:3");
+    EXPECT_EQ(notices, 0);
+
+    std::filesystem::remove(device.host(kSyncPath));
+    EXPECT_EQ(device.runRunner(scheduledCommandLine(device.now(), "2")), 0);
+    EXPECT_EQ(device.syncUid(), 2u);
+    EXPECT_EQ(editorList(*editor, &notices), "list 1:1:3 2:0:0");
+    EXPECT_EQ(notices, 1);
+}
+
+// The editor's side: told of a change while "sync.tmp" is a FIFO, its listener still answers at
+// once instead of waiting in open() for a writer, and takes no change.
+TEST_F(HandshakeTest, TheEditorAnswersAtOnceWhenTheSyncFileIsAFifo) {
+    device.saveStore({skippedProgram(1)});
+    auto editor = startEditor();
+    ASSERT_EQ(::mkfifo(device.host(kSyncPath).c_str(), 0600), 0);
+    auto answer = ce::NamedEvent::create(device.root(), kNotifyContinueEvent);
+    auto changed = ce::NamedEvent::open(device.root(), kStorageChangedEvent);
+    ASSERT_TRUE(answer && changed);
+
+    ASSERT_TRUE(changed->set());
+    EXPECT_EQ(answer->wait(60'000), ce::EventWait::Signaled);
+    int notices = 0;
+    EXPECT_EQ(editorList(*editor, &notices), "list 1:1:3");
+    EXPECT_EQ(notices, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runner_device.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -131,6 +132,9 @@ std::optional<int> RunnerDevice::runRunner(std::u16string_view commandLine,
     ce::Process runner = startRunner(commandLine);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout);
     if (runner.wait(static_cast<std::uint32_t>(ms.count())) != ce::Process::WaitResult::Exited) {
+        // Killed, so that a runner stuck for good holds the store's mutex no longer than the test.
+        ::kill(runner.pid(), SIGKILL);
+        (void)runner.wait(ce::Process::kInfinite);
         return std::nullopt;
     }
     return runner.exitCode();

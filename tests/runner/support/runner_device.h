@@ -67,7 +67,8 @@ class RunnerDevice {
 
     // Starts OrlavoUtil.exe as the device would, with that one command-line string.
     ce::Process startRunner(std::u16string_view commandLine) const;
-    // Starts it and waits; the exit code, or nullopt when it did not end within the time.
+    // Starts it and waits; the exit code, or nullopt when it did not end within the time (it is
+    // killed then).
     std::optional<int> runRunner(std::u16string_view commandLine,
                                  std::chrono::seconds timeout = std::chrono::seconds(120)) const;
 
