@@ -23,16 +23,27 @@ void deleteTemporaryFiles(const EngineIdentity& identity) {
     }
 }
 
-void armNearestGroup(const EngineIdentity& identity, ce::Registry& device, const ActiveSet& set) {
-    std::vector<std::uint32_t> uids;
-    uids.reserve(set.nearestCount);
-    for (std::uint32_t i = 0; i < set.nearestCount; ++i) uids.push_back(set.entries[i].uid);
+// Every group due within this span after the nearest is armed too. A runner re-arms as it starts;
+// one that starts late (a loaded phone) would otherwise re-arm from a reference past the groups
+// that fell due meanwhile, and their events would never run. A runner later than this performs
+// nothing anyway (its start is stale).
+constexpr ce::FileTime kArmAhead = ce::kTicksPerMinute;
 
-    // Each share of a group too large for one command line gets its own trigger at the same
-    // time, so no due event waits for a later recalculation that might never come.
-    for (const std::u16string& arguments : triggerArguments(set.nearest, uids)) {
-        (void)setTriggerWithRetry(identity.root(), device,
-                                  runnerTimeTrigger(identity.runnerPath(), set.nearest, arguments));
+void armGroups(const EngineIdentity& identity, ce::Registry& device, const ActiveSet& set) {
+    const ce::FileTime last = set.nearest + kArmAhead;
+    std::vector<std::uint32_t> uids;
+    for (std::size_t i = 0; i < set.entries.size() && set.entries[i].next <= last;) {
+        const ce::FileTime time = set.entries[i].next;
+        uids.clear();
+        for (; i < set.entries.size() && set.entries[i].next == time; ++i) {
+            uids.push_back(set.entries[i].uid);
+        }
+        // Each share of a group too large for one command line gets its own trigger at the same
+        // time, so no due event waits for a later recalculation that might never come.
+        for (const std::u16string& arguments : triggerArguments(time, uids)) {
+            (void)setTriggerWithRetry(identity.root(), device,
+                                      runnerTimeTrigger(identity.runnerPath(), time, arguments));
+        }
     }
     (void)setTriggerWithRetry(identity.root(), device,
                               runnerTimeChangeTrigger(identity.runnerPath()));
@@ -61,7 +72,7 @@ void recalculate(const EngineIdentity& identity, ce::Registry* device) {
     if (device != nullptr) {
         if (const auto events = loadSchedulableEvents(identity, device)) {
             const ActiveSet set = activeSetOf(*events, reference);
-            if (set.nearest != ce::kNoTime) armNearestGroup(identity, *device, set);
+            if (set.nearest != ce::kNoTime) armGroups(identity, *device, set);
         }
     }
     signalChange(identity);

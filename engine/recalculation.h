@@ -1,5 +1,5 @@
-// One recalculation: replaces the engine's whole armed state in the notification database with
-// the triggers for the store's nearest occurrence, then tells a listening editor. Runs on the
+// One recalculation: replaces the engine's armed state in the notification database with the
+// triggers for the store's nearest occurrences, then tells a listening editor. Runs on the
 // engine's worker thread alone, while it holds the calculation mutex.
 #pragma once
 
@@ -12,8 +12,9 @@ namespace orlavo {
 inline constexpr std::u16string_view kTemporaryFilePattern = u"qle*.tmp";
 
 // Afterwards the database holds, for this runner, either nothing (no enabled event with a future
-// occurrence, or the product inactive) or one time trigger per share of the nearest group's
-// identifiers plus one time-change trigger. The change event is set in every case.
+// occurrence, or the product inactive) or one time trigger per share of the identifiers of each
+// group due within a minute of the nearest, plus one time-change trigger; time triggers already
+// due when it started stay for the device service. The change event is set in every case.
 // `device` is the registry of the identity's device on a connection that the worker keeps from one
 // recalculation to the next; without one (device.db cannot be opened) nothing can be cleared or
 // armed, and only the temporary files and the change event are seen to.

@@ -66,5 +66,39 @@ TEST(DueGroup, ARecalculationLeavesTheDueTriggersToTheService) {
     EXPECT_TRUE(device.log("sms").empty()) << "the later event is not due";
 }
 
+// Groups a few seconds apart, and a runner that starts late: the service was down while the clock
+// passed all of them. The first group's runner re-arms from past the later groups' times; they
+// were armed ahead with the first, so each of their events is performed once all the same.
+TEST(DueGroup, GroupsDueShortlyAfterTheNearestAreArmedWithIt) {
+    ReliabilityDevice device(DeviceSetup::kInstalled);
+    ASSERT_NO_FATAL_FAILURE(installRecorder(device));
+    const ce::FileTime now = device.now();
+    const ce::FileTime minute = now - now % ce::kTicksPerMinute + 2 * ce::kTicksPerMinute;
+    // uid 1..3 at the minute, 4..6 a second later, 7..9 at its 30th second; 10 a minute and a
+    // second after it, beyond the span armed ahead.
+    std::vector<ORVItem> events;
+    const ce::FileTime offsets[] = {0, ce::kTicksPerSecond, 30 * ce::kTicksPerSecond};
+    for (std::uint32_t uid = 1; uid <= 9; ++uid) {
+        events.push_back(recorderEvent(uid, minute + offsets[(uid - 1) / 3]));
+    }
+    events.push_back(recorderEvent(10, minute + ce::kTicksPerMinute + ce::kTicksPerSecond));
+    ASSERT_NO_FATAL_FAILURE(device.saveStore(events));
+    ASSERT_NO_FATAL_FAILURE(recalculateInChild(device));
+    ASSERT_EQ(runnerTimeTriggers(device).size(), 3u) << "one trigger per group within the minute";
+
+    device.setClock(minute + 40 * ce::kTicksPerSecond);
+    ASSERT_GT(device.startService(), 0);
+    const auto done = [&] {
+        return !device.programRuns() && recorderStarts(device.log("program")).size() == 9;
+    };
+    EXPECT_TRUE(eventually(done, 120s));
+    const auto starts = recorderStarts(device.log("program"));
+    for (std::uint32_t uid = 1; uid <= 9; ++uid) {
+        const auto found = starts.find(uid);
+        EXPECT_EQ(found == starts.end() ? 0 : found->second, 1) << "uid " << uid;
+    }
+    EXPECT_EQ(starts.count(10), 0u) << "uid 10 is not due yet";
+}
+
 }  // namespace
 }  // namespace orlavo::reliability

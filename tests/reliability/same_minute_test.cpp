@@ -117,10 +117,14 @@ TEST_P(SameMinute, EveryEventRunsExactlyOnce) {
         ASSERT_NO_FATAL_FAILURE(device.saveStore(events));
         ASSERT_NO_FATAL_FAILURE(recalculateInChild(device));
         const auto armed = runnerTimeTriggers(device);
+        // One time: its shares of 32 identifiers. Spread: every second of the minute is armed
+        // ahead with the first, one trigger each.
         ASSERT_EQ(armed.size(),
-                  c.shape == Shape::kOneTime ? static_cast<std::size_t>((count + 31) / 32) : 1u);
-        for (const auto& entry : armed) {
-            EXPECT_EQ(ce::systemTimeToFileTime(entry.trigger.start), minute);
+                  c.shape == Shape::kOneTime ? static_cast<std::size_t>((count + 31) / 32) : 60u);
+        for (std::size_t i = 0; i < armed.size(); ++i) {
+            const ce::FileTime offset =
+                c.shape == Shape::kOneTime ? 0 : static_cast<ce::FileTime>(i) * ce::kTicksPerSecond;
+            EXPECT_EQ(ce::systemTimeToFileTime(armed[i].trigger.start), minute + offset);
         }
 
         const auto moved = device.cedevice(
