@@ -54,8 +54,13 @@ TEST_F(WorkerTest, TenQuickRequestsMakeOneOrTwoRecalculations) {
     auto* calculate = library->function<CalculateEventsFunction>(kCalculateEventsExport);
     ASSERT_NE(calculate, nullptr);
 
+    // The requests come in while a recalculation is held up, as when the worker meets a busy
+    // engine: however the threads are scheduled, the worker waits with the first request it took
+    // and serves every later one with a single further recalculation.
+    auto running = hold(device.calculationMutexName());
     const auto before = device.probeHandle();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(calculate(), 1);
+    running.reset();
     ASSERT_EQ(listener.wait(60'000), ce::EventWait::Signaled);
     // The unload lets every queued request be served first, so the count is final afterwards.
     EXPECT_TRUE(library->unload());
