@@ -35,7 +35,10 @@ std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& e
     return loaded;
 }
 
-std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
+// Opens the device and runs `read` while holding its store's file lock; nullopt (the cause in
+// `error`) when the device or the lock cannot be had.
+template <class Result, class Read>
+std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string& error, Read read) {
     auto root = openDevice(dir, error);
     if (!root) return std::nullopt;
     const auto identity = deviceStore(*root, error);
@@ -46,9 +49,18 @@ std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& 
         error = "the store " + identity->hostPath().string() + " stayed locked by another program";
         return std::nullopt;
     }
-    LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
-    if (!loadHeldStore(store, *loaded.list, error)) return std::nullopt;
-    return loaded;
+    return read(std::move(*root), store, *identity);
+}
+
+std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
+    return readLockedDeviceStore<LoadedStore>(
+        dir, error,
+        [&](ce::DeviceRoot root, const LockedStore& store,
+            const StoreIdentity&) -> std::optional<LoadedStore> {
+            LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
+            if (!loadHeldStore(store, *loaded.list, error)) return std::nullopt;
+            return loaded;
+        });
 }
 
 // Reads a store file with the engine's reader after the engine's header check.
@@ -76,31 +88,27 @@ std::optional<std::vector<EngineItem>> readAsEngine(const std::filesystem::path&
 }
 
 std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
-    auto root = openDevice(dir, error);
-    if (!root) return std::nullopt;
-    const auto identity = deviceStore(*root, error);
-    if (!identity) return std::nullopt;
-    const LockedStore store(*identity);
-    FileLock lock = store.createLock();
-    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
-        error = "the store " + identity->hostPath().string() + " stayed locked by another program";
-        return std::nullopt;
-    }
-    EngineStoreView view{{}, std::move(root)};
-    const auto& file = identity->hostPath();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
-    std::string problem;
-    const auto header = fileHeader(file, problem);
-    ORVList converted;
-    if (header && header->magic == converted.fileMagic() &&
-        header->formatVersion == kOldFormatVersion && !loadHeldStore(store, converted, error)) {
-        return std::nullopt;
-    }
-    auto events = readAsEngine(file, error);
-    if (!events) return std::nullopt;
-    view.events = std::move(*events);
-    return view;
+    return readLockedDeviceStore<EngineStoreView>(
+        dir, error,
+        [&](ce::DeviceRoot root, const LockedStore& store,
+            const StoreIdentity& identity) -> std::optional<EngineStoreView> {
+            EngineStoreView view{{}, std::move(root)};
+            const auto& file = identity.hostPath();
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
+            std::string problem;
+            const auto header = fileHeader(file, problem);
+            ORVList converted;
+            if (header && header->magic == converted.fileMagic() &&
+                header->formatVersion == kOldFormatVersion &&
+                !loadHeldStore(store, converted, error)) {
+                return std::nullopt;
+            }
+            auto events = readAsEngine(file, error);
+            if (!events) return std::nullopt;
+            view.events = std::move(*events);
+            return view;
+        });
 }
 
 // Exactly one of --store and --device; true for --store.

@@ -12,6 +12,7 @@
 
 #include "platform/named_event.h"
 #include "platform/text.h"
+#include "recorder_events.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 
@@ -73,16 +74,7 @@ TEST_F(KilledService, FiresWhatFellDueWhileItWasDownOnce) {
                                       ce::toUtf16("event " + std::to_string(n))));
     }
     device.saveStore(events);
-    {
-        auto changed = ce::NamedEvent::create(device.root(), kChangeEventName);
-        auto engine = device.child("engine");
-        ASSERT_EQ(engine->readLine(), "ready");
-        ASSERT_TRUE(engine->writeLine("calc"));
-        ASSERT_EQ(engine->readLine(), "calc 1");
-        ASSERT_EQ(changed->wait(60'000), ce::EventWait::Signaled);
-        ASSERT_TRUE(engine->writeLine("quit"));
-        ASSERT_TRUE(engine->readLine().has_value());
-    }
+    ASSERT_NO_FATAL_FAILURE(recalculateInChild(device));
     ASSERT_EQ(armedTime(), due(0));
 
     std::mt19937 random(3);
