@@ -160,9 +160,11 @@ TEST_F(FlowTest, RestartWithSimUnlockAndRadioOffLeavesItOff) {
                 ElementsAre("calculate", "radio", "calculate", "reboot", "calculate"));
 }
 
-TEST_F(FlowTest, EventTime59SecondsAgoIsPerformedAnd61SecondsAgoIsStale) {
+// The exact boundary (59, 60, 61 seconds) is in the early-fire table, on a fixed clock: here the
+// runner is a real process, whose start takes seconds on a loaded machine under the sanitizers.
+TEST_F(FlowTest, AnEventTimeWellInsideTheMinuteIsPerformedAndOneWellPastItIsStale) {
     device.saveStore({programEvent(1, u"late")});
-    runAt(device.now() - 59 * ce::kTicksPerSecond, "1");
+    runAt(device.now() - 40 * ce::kTicksPerSecond, "1");
     EXPECT_THAT(device.trail(), ElementsAre("calculate", "program late"));
 
     runAt(device.now() - 61 * ce::kTicksPerSecond, "1");
