@@ -28,11 +28,4 @@ std::optional<StoreIdentity> StoreIdentity::beside(const ce::DeviceRoot& root,
     return at(root, folder + std::u16string(kStoreFileName));
 }
 
-std::optional<StoreIdentity> StoreIdentity::ofThisProgram() {
-    const ce::DeviceRoot* root = ce::currentDevice();
-    const auto program = ce::modulePath();
-    if (root == nullptr || !program) return std::nullopt;
-    return beside(*root, *program);
-}
-
 }  // namespace orlavo

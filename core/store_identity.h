@@ -30,8 +30,6 @@ class StoreIdentity {
     // The store beside a module (program or library) of the device: its folder + "storage.dat".
     static std::optional<StoreIdentity> beside(const ce::DeviceRoot& root,
                                                std::u16string_view moduleDevicePath);
-    // The store beside the running program, on the process's device.
-    static std::optional<StoreIdentity> ofThisProgram();
 
     const ce::DeviceRoot& root() const { return root_; }
     const std::u16string& devicePath() const { return devicePath_; }

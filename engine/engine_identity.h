@@ -8,15 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/product_names.h"
 #include "core/store_identity.h"
 #include "platform/device_root.h"
 
 namespace orlavo {
 
-inline constexpr std::u16string_view kRunnerSuffix = u"Util.exe";
 inline constexpr std::u16string_view kChangeEventSuffix = u"PluginChangeEvent";
-inline constexpr std::u16string_view kActiveValueFormat =
-    u"HKEY_CURRENT_USER\\Software\\Mirelant\\Quillon2\\%s\\Active";
 inline constexpr std::u16string_view kCalculateSuffix = u"$CALCULATE";
 inline constexpr std::u16string_view kWaitSuffix = u"$WAIT";
 

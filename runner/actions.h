@@ -12,9 +12,6 @@ namespace orlavo::runner {
 
 // Program launch and restart.
 bool runProgram(RunnerState& state, const ORVItem& event);
-// Prepares the automatic restart, plays the notification sound, and asks the device to reboot.
-// The caller frees the engine first.
-void restartDevice(RunnerState& state);
 // Reads "SIM Unlock" and the sealed PIN into state.sim (once per pass).
 void readSimSettings(RunnerState& state);
 

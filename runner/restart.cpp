@@ -33,10 +33,4 @@ bool rebootDevice(RunnerState& state) {
     return ce::exitWindowsReboot(state.device);
 }
 
-void restartDevice(RunnerState& state) {
-    prepareAutoRestart(state);
-    playNotificationSound(state);
-    (void)rebootDevice(state);
-}
-
 }  // namespace orlavo::runner

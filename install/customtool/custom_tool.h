@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/product_names.h"
+
 namespace orlavo::customtool {
 
 enum class ToolAction {
@@ -23,7 +25,7 @@ ToolAction parseToolAction(std::u16string_view commandLine);
 
 int exitCodeOf(ToolAction action);
 
-inline constexpr std::u16string_view kRunnerName = u"OrlavoUtil.exe";
+using orlavo::kRunnerName;
 
 // The runner beside the tool: the tool's path up to its last "\" followed by "OrlavoUtil.exe";
 // nullopt for a path without "\".

@@ -24,7 +24,7 @@ std::optional<ProductNames> productNames(std::u16string_view installFolder) {
     ProductNames names;
     names.installFolder = folder;
     names.registrationValue = formatText(kRegistrationValueFormat, {plugin});
-    names.productKey = std::u16string(kEngineRegistrationsKey) + u"\\" + plugin;
+    names.productKey = u"\\" + std::u16string(kEngineRegistrationsKey) + u"\\" + plugin;
     names.packageCheckProgram = folder + u"\\" + std::u16string(kCheckProgramName);
     names.runner = folder + u"\\" + plugin + std::u16string(kRunnerSuffix);
     names.customTool = folder + u"\\" + plugin + std::u16string(kCustomToolSuffix);

@@ -8,17 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/product_names.h"
+
 namespace orlavo::setup {
 
 // The registrations of all products that use the engine, under the current user's root.
-inline constexpr std::u16string_view kEngineRegistrationsKey = u"\\Software\\Mirelant\\Quillon2";
+using orlavo::kEngineRegistrationsKey;
+using orlavo::kRegistrationValueFormat;
+using orlavo::kRunnerSuffix;
 inline constexpr std::u16string_view kVendorKey = u"\\Software\\Mirelant";
-inline constexpr std::u16string_view kRegistrationValueFormat =
-    u"HKEY_CURRENT_USER\\Software\\Mirelant\\Quillon2\\%s\\Path";
 inline constexpr std::u16string_view kPathValueName = u"Path";
 
 inline constexpr std::u16string_view kCheckProgramName = u"QuillonCheck.exe";
-inline constexpr std::u16string_view kRunnerSuffix = u"Util.exe";
 inline constexpr std::u16string_view kCustomToolSuffix = u"CustomTool.exe";
 inline constexpr std::u16string_view kRemovalListName = u"registry.dat";
 
