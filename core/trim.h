@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "platform/text.h"
+
 namespace orlavo {
 
 // Removes blanks (" " only; tabs and other white space stay) at both ends, in place.
-void trim(std::u16string& text);
+inline void trim(std::u16string& text) {
+    ce::trimBlanks(text);
+}
 
 }  // namespace orlavo

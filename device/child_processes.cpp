@@ -9,7 +9,7 @@ namespace orlavo::device {
 void ChildProcesses::add(ce::Process process) {
     if (!process.valid()) return;
     // The child is not reaped before it leaves the list, so its pid still names it here.
-    UniqueFd endFd(static_cast<int>(::syscall(SYS_pidfd_open, process.pid(), 0)));
+    ce::UniqueFd endFd(static_cast<int>(::syscall(SYS_pidfd_open, process.pid(), 0)));
     children_.push_back(Child{std::move(process), std::move(endFd)});
 }
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/unique_fd.h"
 #include "platform/process.h"
+#include "platform/unique_fd.h"
 
 namespace orlavo::device {
 
@@ -34,7 +34,7 @@ class ChildProcesses {
   private:
     struct Child {
         ce::Process process;
-        UniqueFd endFd;
+        ce::UniqueFd endFd;
     };
 
     std::vector<Child> children_;

@@ -15,7 +15,6 @@
 #include <span>
 #include <vector>
 
-#include "core/unique_fd.h"
 #include "device/boot_count.h"
 #include "device/child_processes.h"
 #include "device/request_reader.h"
@@ -30,6 +29,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace orlavo::device {
 
@@ -70,11 +70,11 @@ class StopSignals {
     sigset_t set_{};
     sigset_t previous_{};
     bool blocked_ = false;
-    UniqueFd fd_;
+    ce::UniqueFd fd_;
 };
 
-UniqueFd makeTimer(clockid_t clock) {
-    return UniqueFd(::timerfd_create(clock, TFD_CLOEXEC | TFD_NONBLOCK));
+ce::UniqueFd makeTimer(clockid_t clock) {
+    return ce::UniqueFd(::timerfd_create(clock, TFD_CLOEXEC | TFD_NONBLOCK));
 }
 
 // The host clock being set (by hand or by a time service) changes the device clock as well: this
@@ -123,7 +123,7 @@ void drainSignals(int fd) {
 class Service {
   public:
     Service(ce::DeviceRoot root, std::unique_ptr<ce::DeviceDb> db, ServiceLock lock,
-            ServiceListener listener, UniqueFd deadline, UniqueFd hostClock)
+            ServiceListener listener, ce::UniqueFd deadline, ce::UniqueFd hostClock)
         : root_(std::move(root)),
           db_(std::move(db)),
           lock_(std::move(lock)),
@@ -148,8 +148,8 @@ class Service {
     std::unique_ptr<ce::DeviceDb> db_;
     std::optional<ServiceLock> lock_;
     std::optional<ServiceListener> listener_;
-    UniqueFd deadline_;
-    UniqueFd hostClock_;
+    ce::UniqueFd deadline_;
+    ce::UniqueFd hostClock_;
     ChildProcesses children_;
 };
 
@@ -335,8 +335,8 @@ ServiceEnd runDeviceService(const ce::DeviceRoot& root,
     if (!listener) {
         return fail("cannot listen on " + ce::serviceSocketPath(root).string());
     }
-    UniqueFd deadline = makeTimer(CLOCK_MONOTONIC);
-    UniqueFd hostClock = makeTimer(CLOCK_REALTIME);
+    ce::UniqueFd deadline = makeTimer(CLOCK_MONOTONIC);
+    ce::UniqueFd hostClock = makeTimer(CLOCK_REALTIME);
     if (!deadline || !hostClock || !watchHostClock(hostClock.get())) {
         return fail("cannot set up the service's timers");
     }

@@ -47,7 +47,7 @@ void RequestReader::readAvailable(Pending& pending, std::vector<ServiceConnectio
     }
 }
 
-void RequestReader::add(UniqueFd fd, std::vector<ServiceConnection>& complete) {
+void RequestReader::add(ce::UniqueFd fd, std::vector<ServiceConnection>& complete) {
     Pending pending{std::move(fd), {}, Clock::now() + kLineTime};
     readAvailable(pending, complete);
     if (!pending.fd) return;

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/unique_fd.h"
 #include "platform/service_channel.h"
+#include "platform/unique_fd.h"
 
 namespace orlavo::device {
 
 // One connection whose request line has been read, and the request it carried (nullopt: not a
 // request word).
 struct ServiceConnection {
-    UniqueFd fd;
+    ce::UniqueFd fd;
     std::optional<ce::ServiceRequest> request;
 
     // Sends one answer line; a requester that has gone away is no error.
@@ -40,7 +40,7 @@ class RequestReader {
 
     // Takes a connection just accepted (non-blocking) and reads what it has sent so far; a
     // connection whose line is complete goes to `complete` at once.
-    void add(UniqueFd fd, std::vector<ServiceConnection>& complete);
+    void add(ce::UniqueFd fd, std::vector<ServiceConnection>& complete);
 
     // Appends one entry per connection, in the order readReady() expects them back.
     void appendPollFds(std::vector<pollfd>& fds) const;
@@ -59,7 +59,7 @@ class RequestReader {
 
   private:
     struct Pending {
-        UniqueFd fd;
+        ce::UniqueFd fd;
         std::string line;
         Clock::time_point until;
     };

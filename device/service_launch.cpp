@@ -13,9 +13,9 @@
 #include <chrono>
 #include <vector>
 
-#include "core/unique_fd.h"
 #include "device/service_lock.h"
 #include "platform/spawn_setup.h"
+#include "platform/unique_fd.h"
 
 extern char** environ;
 
@@ -99,10 +99,10 @@ ServiceStart launchDeviceService(const ce::DeviceRoot& root,
     }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return failed("cannot make a pipe");
-    UniqueFd readEnd(ends[0]);
-    UniqueFd pipeEnd(ends[1]);
+    ce::UniqueFd readEnd(ends[0]);
+    ce::UniqueFd pipeEnd(ends[1]);
     // Above the report descriptor, so that the dup2 onto it always makes a fresh, inherited one.
-    const UniqueFd writeEnd(::fcntl(pipeEnd.get(), F_DUPFD_CLOEXEC, kReportFd + 1));
+    const ce::UniqueFd writeEnd(::fcntl(pipeEnd.get(), F_DUPFD_CLOEXEC, kReportFd + 1));
     pipeEnd.reset();
     if (!writeEnd) return failed("cannot make a pipe");
 

@@ -26,7 +26,7 @@ std::optional<ServiceListener> ServiceListener::open(const ce::DeviceRoot& root)
     const auto path = ce::serviceSocketPath(root);
     // Only a service that died leaves a socket behind: the caller holds the service lock.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::nullopt;
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    ce::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket) return std::nullopt;
     if (::bind(socket.get(), address->data(), address->size()) != 0) return std::nullopt;
     ServiceListener listener(std::move(socket), path);
@@ -41,9 +41,9 @@ ServiceListener::~ServiceListener() {
     if (socket_ && !path_.empty()) ::unlink(path_.c_str());
 }
 
-std::optional<UniqueFd> ServiceListener::accept() {
+std::optional<ce::UniqueFd> ServiceListener::accept() {
     for (;;) {
-        UniqueFd fd(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        ce::UniqueFd fd(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return std::nullopt;

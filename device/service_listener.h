@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/unique_fd.h"
 #include "platform/device_root.h"
+#include "platform/unique_fd.h"
 
 namespace orlavo::device {
 
@@ -28,13 +28,13 @@ class ServiceListener {
 
     // The next waiting connection of a process of this user, non-blocking, nothing read from it
     // yet; nullopt when none waits. Connections of other users are closed.
-    std::optional<UniqueFd> accept();
+    std::optional<ce::UniqueFd> accept();
 
   private:
-    ServiceListener(UniqueFd socket, std::filesystem::path path)
+    ServiceListener(ce::UniqueFd socket, std::filesystem::path path)
         : socket_(std::move(socket)), path_(std::move(path)) {}
 
-    UniqueFd socket_;
+    ce::UniqueFd socket_;
     std::filesystem::path path_;  // empty once moved from
 };
 

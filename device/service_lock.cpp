@@ -40,7 +40,7 @@ std::optional<ServiceLock> ServiceLock::acquire(const ce::DeviceRoot& root,
     holder.reset();
     std::error_code ec;
     std::filesystem::create_directories(root.ipcDir(), ec);
-    UniqueFd fd(
+    ce::UniqueFd fd(
         ::open(ce::serviceLockPath(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) return std::nullopt;
     flock lock = wholeFile(F_WRLCK);
@@ -57,7 +57,7 @@ std::optional<ServiceLock> ServiceLock::acquire(const ce::DeviceRoot& root,
 }
 
 std::optional<pid_t> ServiceLock::runningService(const ce::DeviceRoot& root) {
-    const UniqueFd fd(::open(ce::serviceLockPath(root).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const ce::UniqueFd fd(::open(ce::serviceLockPath(root).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd) return std::nullopt;
     flock lock = wholeFile(F_WRLCK);
     if (::fcntl(fd.get(), F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return std::nullopt;

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "core/unique_fd.h"
 #include "platform/device_root.h"
+#include "platform/unique_fd.h"
 
 namespace orlavo::device {
 
@@ -33,9 +33,9 @@ class ServiceLock {
     void release() { fd_.reset(); }
 
   private:
-    explicit ServiceLock(UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit ServiceLock(ce::UniqueFd fd) : fd_(std::move(fd)) {}
 
-    UniqueFd fd_;
+    ce::UniqueFd fd_;
 };
 
 }  // namespace orlavo::device

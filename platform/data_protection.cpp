@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
+
 namespace ce {
 
 namespace {
@@ -16,27 +18,6 @@ constexpr std::size_t kNonceSize = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kMacSize = crypto_secretbox_MACBYTES;
 
 static_assert(kKeySize == 32);
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded (it can fail for a write).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool sodiumReady() {
     // sodium_init is safe to call from several threads and returns 1 once already done.
@@ -66,7 +47,7 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 std::optional<SecretBytes> loadKey(const DeviceRoot& root) {
-    FileDescriptor fd(::open(root.keyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    UniqueFd fd(::open(root.keyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0 ||
@@ -99,8 +80,7 @@ void SecretBytes::wipe() {
 bool createDeviceKey(const DeviceRoot& root) {
     if (!sodiumReady()) return false;
     const auto path = root.keyPath();
-    FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0) return false;
     SecretBytes key(kKeySize);
     crypto_secretbox_keygen(key.data());

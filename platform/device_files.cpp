@@ -13,31 +13,13 @@
 
 #include "platform/device_path.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace ce {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    int get() const { return fd_; }
-    [[nodiscard]] bool closeNow() {
-        const int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -164,17 +146,17 @@ bool copyFile(const DeviceRoot& root, std::u16string_view from, std::u16string_v
     const auto target = toHostPath(root, to);
     if (!source || !target) return false;
 
-    Fd in(open(source->c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(open(source->c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (in.get() < 0 || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     struct stat targetStat {};
     if (stat(target->c_str(), &targetStat) == 0 && S_ISDIR(targetStat.st_mode)) return false;
 
     std::string temp = (target->parent_path() / ("." + target->filename().native() + ".XXXXXX"));
-    Fd out(mkostemp(temp.data(), O_CLOEXEC));
+    UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
     if (out.get() < 0) return false;
     const bool copied = copyBytes(in.get(), out.get()) &&
-                        fchmod(out.get(), st.st_mode & S_IRWXU) == 0 && out.closeNow() &&
+                        fchmod(out.get(), st.st_mode & S_IRWXU) == 0 && out.close() &&
                         rename(temp.c_str(), target->c_str()) == 0;
     if (!copied) unlink(temp.c_str());
     return copied;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device_path.h"
+#include "platform/unique_fd.h"
 
 namespace ce {
 
@@ -29,15 +30,12 @@ class File {
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File() {
-        if (fd_ >= 0) ::close(fd_);
-    }
 
-    bool open() const { return fd_ >= 0; }
+    bool open() const { return static_cast<bool>(fd_); }
 
     std::optional<std::uint64_t> size() const {
         struct stat st {};
-        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        if (fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         return static_cast<std::uint64_t>(st.st_size);
     }
 
@@ -45,7 +43,7 @@ class File {
     bool read(std::uint64_t offset, void* out, std::size_t size) const {
         auto* bytes = static_cast<unsigned char*>(out);
         while (size > 0) {
-            const ssize_t n = ::pread(fd_, bytes, size, static_cast<off_t>(offset));
+            const ssize_t n = ::pread(fd_.get(), bytes, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             bytes += n;
@@ -56,7 +54,7 @@ class File {
     }
 
   private:
-    int fd_;
+    UniqueFd fd_;
 };
 
 std::uint64_t le(const unsigned char* p, std::size_t width) {

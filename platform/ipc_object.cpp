@@ -16,29 +16,13 @@
 
 #include "platform/ipc_name.h"
 #include "platform/no_destructor.h"
+#include "platform/unique_fd.h"
 
 namespace ce::detail {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4B56524F;  // "ORVK"
 constexpr std::uint16_t kVersion = 1;
-
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&&) = delete;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 int flockRetry(int fd, int operation) {
     int rc;

@@ -10,24 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace ce {
 
 namespace {
-
-// The client's socket, closed on every way out of a request.
-class ClientSocket {
-  public:
-    explicit ClientSocket(int fd) : fd_(fd) {}
-    ClientSocket(const ClientSocket&) = delete;
-    ClientSocket& operator=(const ClientSocket&) = delete;
-    ~ClientSocket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 bool sendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -125,7 +112,7 @@ ServiceAnswer requestService(const DeviceRoot& root, ServiceRequest request,
     const auto address = ServiceAddress::of(root);
     if (!address) return ServiceAnswer::NoService;
     const bool wake = request == ServiceRequest::Wake;
-    const ClientSocket socket(
+    const UniqueFd socket(
         ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wake ? SOCK_NONBLOCK : 0), 0));
     if (socket.get() < 0) return ServiceAnswer::Failed;
     if (!wake) {

@@ -15,4 +15,7 @@ char16_t toUpper(char16_t c);
 std::u16string toUpper(std::u16string_view text);
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
+// Removes blanks (" " only; tabs and other white space stay) at both ends, in place.
+void trimBlanks(std::u16string& text);
+
 }  // namespace ce
