@@ -4,6 +4,7 @@
 // the library, its worker thread may still be running while the process's static objects are torn
 // down, and it must never find its own state destroyed under it.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,17 @@ ce::FileTime deviceNow(EngineLibrary& library) {
                            : ce::localNow(&library.identity->root());
 }
 
+// Ends the worker once it is idle, waiting at most kExitIdleWaitMs for that; false when it is
+// still busy then.
+constexpr int kExitIdleWaitMs = 2000;
+bool stopWorkerSoonIdle(EngineWorker& worker) {
+    for (int waited = 0; waited < kExitIdleWaitMs; waited += 5) {
+        if (worker.stopIfIdle()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return worker.stopIfIdle();
+}
+
 __attribute__((constructor)) void onLibraryLoad() {
     (void)std::atexit(onProcessExit);
     try {
@@ -86,8 +98,10 @@ __attribute__((destructor)) void onLibraryUnload() {
     if (processExiting.load()) {
         // The process is ending and must not wait for a recalculation. An idle worker is ended
         // all the same, since that costs nothing; a busy one ends with the process, and its
-        // state stays with it.
-        if (state->worker && !state->worker->stopIfIdle()) return;
+        // state stays with it. A worker still starting up (the process ends right after loading
+        // the library) is idle within moments and is waited for briefly: the library's code is
+        // unmapped after this, and a thread still running in it would crash.
+        if (state->worker && !stopWorkerSoonIdle(*state->worker)) return;
     } else if (state->worker) {
         // The quit message queues behind the requests already posted: a runner that unloads
         // right after CalculateEvents still gets its recalculation.
