@@ -18,17 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-UniqueFd failWith(int error) {
-    errno = error;
-    return {};
-}
-
 UniqueFd openFolder(const fs::path& folder) {
     return UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-mode_t creationMode(int flags, mode_t mode) {
-    return (flags & O_CREAT) != 0 ? mode : 0;
 }
 
 }  // namespace
@@ -50,10 +41,10 @@ UniqueFd openByWalk(const fs::path& fsDir, const fs::path& below, int flags, mod
     std::vector<fs::path> parts;
     for (const auto& part : below) {
         if (part.empty() || part == ".") continue;
-        if (part == ".." || part == "/") return failWith(EXDEV);
+        if (part == ".." || part == "/") return failedOpen(EXDEV);
         parts.push_back(part);
     }
-    if (parts.empty()) return failWith(EINVAL);  // fs/ itself is no file
+    if (parts.empty()) return failedOpen(EINVAL);  // fs/ itself is no file
 
     UniqueFd folder = openFolder(fsDir);
     for (std::size_t i = 0; folder && i + 1 < parts.size(); ++i) {
@@ -72,8 +63,8 @@ UniqueFd openByWalk(const fs::path& fsDir, const fs::path& below, int flags, mod
 UniqueFd openDeviceFile(const DeviceRoot& root, std::u16string_view devicePath, int flags,
                         mode_t mode) {
     const auto resolved = resolveDevicePath(root, devicePath);
-    if (!resolved) return failWith(EXDEV);
-    if (resolved->below.empty()) return failWith(EINVAL);
+    if (!resolved) return failedOpen(EXDEV);
+    if (resolved->below.empty()) return failedOpen(EINVAL);
     UniqueFd fd = detail::openBeneath(resolved->fsDir, resolved->below, flags, mode);
     // A kernel without openat2 (before 5.6) gets the walk that follows no link.
     if (!fd && errno == ENOSYS) {

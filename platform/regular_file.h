@@ -21,5 +21,9 @@ UniqueFd openRegularFile(const std::filesystem::path& path, int flags, mode_t mo
 // check of what was opened (the descriptor back in blocking mode, or invalid with errno set).
 int nonBlockingOpenFlags(int flags);
 UniqueFd keepRegularFile(UniqueFd fd, int flags);
+// The mode open(2) takes: `mode` with O_CREAT, else 0.
+mode_t creationMode(int flags, mode_t mode);
+// An invalid descriptor with errno set to `error`.
+UniqueFd failedOpen(int error);
 
 }  // namespace ce
