@@ -15,11 +15,11 @@
 #include "bench/benchmark_runs.h"
 #include "core/orv_list.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/library.h"
-#include "platform/named_event.h"
-#include "platform/registry.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/files/library.h"
+#include "platform/ipc/named_event.h"
+#include "platform/store/registry.h"
 
 namespace {
 

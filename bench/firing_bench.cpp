@@ -27,12 +27,12 @@
 #include "core/orv_list.h"
 #include "core/store_identity.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_log.h"
-#include "platform/library.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/store/device_log.h"
+#include "platform/files/library.h"
+#include "platform/files/process.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 

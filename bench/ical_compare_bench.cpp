@@ -20,7 +20,7 @@
 #include "bench/bench_figure.h"
 #include "core/storage_item.h"
 #include "engine/occurrence_rules.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/bench_figure.h"
-#include "platform/named_event.h"
-#include "platform/named_mutex.h"
+#include "platform/ipc/named_event.h"
+#include "platform/ipc/named_mutex.h"
 
 extern char** environ;
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 
 namespace {
 

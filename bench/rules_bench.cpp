@@ -12,7 +12,7 @@
 #include "core/storage_item.h"
 #include "engine/active_set.h"
 #include "engine/occurrence_rules.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace {
 

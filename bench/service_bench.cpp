@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/bench_figure.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_log.h"
-#include "platform/notifications.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/store/device_log.h"
+#include "platform/notify/notifications.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 
 #include "cli/option_values.h"
 #include "core/trim.h"
-#include "platform/device_files.h"
-#include "platform/text.h"
+#include "platform/files/device_files.h"
+#include "platform/base/text.h"
 
 namespace orlavo::cli {
 

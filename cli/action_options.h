@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/orv_item.h"
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::cli {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo::cli {
 

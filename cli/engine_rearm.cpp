@@ -1,8 +1,8 @@
 #include "cli/engine_rearm.h"
 
 #include "engine/orlavo_engine_api.h"
-#include "platform/library.h"
-#include "platform/notification_check.h"
+#include "platform/files/library.h"
+#include "platform/notify/notification_check.h"
 
 namespace orlavo::cli {
 

@@ -4,8 +4,8 @@
 
 #include "cli/time_text.h"
 #include "core/byte_io.h"
-#include "platform/device_path.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/base/text.h"
 
 namespace orlavo::cli {
 

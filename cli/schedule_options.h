@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/orv_item.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo::cli {
 

@@ -6,8 +6,8 @@
 #include "cli/store_source.h"
 #include "core/file_lock.h"
 #include "core/locked_store.h"
-#include "platform/clock.h"
-#include "platform/device_files.h"
+#include "platform/store/clock.h"
+#include "platform/files/device_files.h"
 
 namespace orlavo::cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/orv_list.h"
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::cli {
 

@@ -4,10 +4,10 @@
 #include "cli/store_check.h"
 #include "core/file_lock.h"
 #include "core/store_format.h"
-#include "platform/clock.h"
-#include "platform/device_path.h"
-#include "platform/private_root.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/files/device_path.h"
+#include "platform/files/private_root.h"
+#include "platform/base/text.h"
 
 namespace orlavo::cli {
 

@@ -13,8 +13,8 @@
 #include "core/locked_store.h"
 #include "core/orv_list.h"
 #include "core/store_identity.h"
-#include "platform/device_root.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/base/time.h"
 
 namespace orlavo::cli {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::cli {
 

@@ -11,8 +11,8 @@
 #include "core/byte_io.h"
 #include "core/change_handshake.h"
 #include "core/unique_fd.h"
-#include "platform/device_path.h"
-#include "platform/file_open.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_open.h"
 
 namespace orlavo {
 

@@ -18,8 +18,8 @@
 
 #include "core/shared_event_list.h"
 #include "core/store_identity.h"
-#include "platform/device_root.h"
-#include "platform/named_event.h"
+#include "platform/files/device_root.h"
+#include "platform/ipc/named_event.h"
 
 namespace orlavo {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/store_identity.h"
-#include "platform/device_root.h"
-#include "platform/named_mutex.h"
+#include "platform/files/device_root.h"
+#include "platform/ipc/named_mutex.h"
 
 namespace orlavo {
 

@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "platform/device_path.h"
-#include "platform/file_open.h"
-#include "platform/locale.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_open.h"
+#include "platform/store/locale.h"
 
 namespace orlavo {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/string_table.h"
-#include "platform/device_root.h"
-#include "platform/registry.h"
+#include "platform/files/device_root.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

@@ -9,8 +9,8 @@
 #include "core/file_io.h"
 #include "core/store_format.h"
 #include "core/unique_fd.h"
-#include "platform/clock.h"
-#include "platform/regular_file.h"
+#include "platform/store/clock.h"
+#include "platform/base/regular_file.h"
 
 namespace orlavo {
 

@@ -22,7 +22,7 @@
 #include "core/orv_list.h"
 #include "core/storage_list.h"
 #include "core/store_identity.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

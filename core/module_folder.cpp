@@ -1,8 +1,8 @@
 #include "core/module_folder.h"
 
-#include "platform/device_files.h"
-#include "platform/device_path.h"
-#include "platform/module_path.h"
+#include "platform/files/device_files.h"
+#include "platform/files/device_path.h"
+#include "platform/files/module_path.h"
 
 namespace orlavo {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device_root.h"
-#include "platform/process.h"
+#include "platform/files/device_root.h"
+#include "platform/files/process.h"
 
 namespace orlavo {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

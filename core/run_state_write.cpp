@@ -7,7 +7,7 @@
 
 #include "core/file_io.h"
 #include "core/unique_fd.h"
-#include "platform/regular_file.h"
+#include "platform/base/regular_file.h"
 
 namespace orlavo {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/data_protection.h"
+#include "platform/store/data_protection.h"
 
 namespace orlavo {
 namespace {

@@ -13,8 +13,8 @@
 #include "core/orv_list.h"
 #include "core/registry_access.h"
 #include "core/sim_pin.h"
-#include "platform/device_root.h"
-#include "platform/registry.h"
+#include "platform/files/device_root.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

@@ -20,7 +20,7 @@
 
 #include "core/locked_store.h"
 #include "core/orv_list.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/data_protection.h"
+#include "platform/store/data_protection.h"
 
 namespace orlavo {
 

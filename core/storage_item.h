@@ -7,7 +7,7 @@
 
 #include "core/byte_io.h"
 #include "core/store_format.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

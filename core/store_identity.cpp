@@ -1,8 +1,8 @@
 #include "core/store_identity.h"
 
-#include "platform/device_path.h"
-#include "platform/module_path.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/files/module_path.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <system_error>
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

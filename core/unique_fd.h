@@ -1,7 +1,7 @@
 // The platform's owned descriptor, under the name the rest of the program uses.
 #pragma once
 
-#include "platform/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace orlavo {
 

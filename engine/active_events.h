@@ -9,7 +9,7 @@
 
 #include "core/engine_store.h"
 #include "engine/engine_identity.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

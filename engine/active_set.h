@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/storage_item.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

@@ -1,7 +1,7 @@
 #include "engine/active_value.h"
 
 #include "core/registry_access.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/device_root.h"
-#include "platform/registry.h"
+#include "platform/files/device_root.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

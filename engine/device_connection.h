@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "platform/device_root.h"
-#include "platform/registry.h"
+#include "platform/files/device_root.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

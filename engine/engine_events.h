@@ -8,7 +8,7 @@
 #include "core/engine_store.h"
 #include "engine/active_set.h"
 #include "engine/engine_identity.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

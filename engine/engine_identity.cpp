@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "core/text_format.h"
-#include "platform/device_path.h"
-#include "platform/module_path.h"
+#include "platform/files/device_path.h"
+#include "platform/files/module_path.h"
 
 namespace orlavo {
 

@@ -10,7 +10,7 @@
 
 #include "core/product_names.h"
 #include "core/store_identity.h"
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo {
 

@@ -17,9 +17,9 @@
 #include "engine/engine_worker.h"
 #include "engine/next_event_query.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/no_destructor.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/base/no_destructor.h"
 
 namespace orlavo {
 namespace {

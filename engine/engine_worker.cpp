@@ -6,8 +6,8 @@
 
 #include "engine/device_connection.h"
 #include "engine/recalculation.h"
-#include "platform/mutex_lock.h"
-#include "platform/named_mutex.h"
+#include "platform/ipc/mutex_lock.h"
+#include "platform/ipc/named_mutex.h"
 
 namespace orlavo {
 

@@ -12,8 +12,8 @@
 
 #include "engine/engine_identity.h"
 #include "engine/request_queue.h"
-#include "platform/manual_reset_event.h"
-#include "platform/registry.h"
+#include "platform/ipc/manual_reset_event.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

@@ -5,7 +5,7 @@
 
 #include "core/storage_item.h"
 #include "engine/active_set.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

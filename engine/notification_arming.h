@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device_root.h"
-#include "platform/notifications.h"
-#include "platform/registry.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/notify/notifications.h"
+#include "platform/store/registry.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

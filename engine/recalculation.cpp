@@ -6,10 +6,10 @@
 #include "engine/engine_events.h"
 #include "engine/notification_arming.h"
 #include "engine/trigger_arguments.h"
-#include "platform/clock.h"
-#include "platform/device_files.h"
-#include "platform/device_path.h"
-#include "platform/named_event.h"
+#include "platform/store/clock.h"
+#include "platform/files/device_files.h"
+#include "platform/files/device_path.h"
+#include "platform/ipc/named_event.h"
 
 namespace orlavo {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/engine_identity.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace orlavo {
 

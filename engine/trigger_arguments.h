@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo {
 

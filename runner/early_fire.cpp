@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::runner {
 

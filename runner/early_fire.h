@@ -7,8 +7,8 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/device_root.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/base/time.h"
 
 namespace orlavo::runner {
 

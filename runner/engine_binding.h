@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/orlavo_engine_api.h"
-#include "platform/device_root.h"
-#include "platform/library.h"
+#include "platform/files/device_root.h"
+#include "platform/files/library.h"
 
 namespace orlavo::runner {
 

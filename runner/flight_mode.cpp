@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "core/registry_access.h"
-#include "platform/registry.h"
-#include "platform/sim.h"
-#include "platform/telephony.h"
+#include "platform/store/registry.h"
+#include "platform/phone/sim.h"
+#include "platform/phone/telephony.h"
 #include "runner/action_pause.h"
 #include "runner/actions.h"
 

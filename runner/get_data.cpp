@@ -6,7 +6,7 @@
 
 #include "core/command_line.h"
 #include "core/decimal_number.h"
-#include "platform/device_files.h"
+#include "platform/files/device_files.h"
 #include "runner/test_run_file.h"
 
 namespace orlavo::runner {

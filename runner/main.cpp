@@ -3,9 +3,9 @@
 // with exit code 0 whatever happened.
 #include <exception>
 
-#include "platform/device_root.h"
-#include "platform/module_path.h"
-#include "platform/process.h"
+#include "platform/files/device_root.h"
+#include "platform/files/module_path.h"
+#include "platform/files/process.h"
 #include "runner/action_handlers.h"
 #include "runner/main_pass.h"
 

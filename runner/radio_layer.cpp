@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/radio_interface.h"
+#include "platform/phone/radio_interface.h"
 #include "runner/action_pause.h"
 #include "runner/actions.h"
 

@@ -1,8 +1,8 @@
 #include "runner/restart.h"
 
 #include "core/settings.h"
-#include "platform/reboot.h"
-#include "platform/registry.h"
+#include "platform/notify/reboot.h"
+#include "platform/store/registry.h"
 #include "runner/actions.h"
 
 namespace orlavo::runner {

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/files/process.h"
 #include "runner/actions.h"
 
 namespace orlavo::runner {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/device_root.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/base/time.h"
 
 namespace orlavo::runner {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "runner/actions.h"
 
 namespace orlavo::runner {

@@ -1,14 +1,14 @@
 // The sound profile (normal with levels, vibrate, silent) and the notification sound played
 // through the runner's own sound category "ORV_Notify".
-#include "platform/sound.h"
+#include "platform/phone/sound.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "core/registry_access.h"
 #include "core/settings.h"
-#include "platform/os_services.h"
-#include "platform/registry.h"
+#include "platform/phone/os_services.h"
+#include "platform/store/registry.h"
 #include "runner/action_pause.h"
 #include "runner/actions.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/file_io.h"
 #include "core/unique_fd.h"
-#include "platform/device_path.h"
-#include "platform/file_open.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_open.h"
+#include "platform/base/text.h"
 
 namespace orlavo::runner {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/bluetooth.h"
-#include "platform/os_services.h"
+#include "platform/phone/bluetooth.h"
+#include "platform/phone/os_services.h"
 #include "runner/action_pause.h"
 #include "runner/actions.h"
 

@@ -8,9 +8,9 @@
 #include "core/file_lock.h"
 #include "core/run_state_write.h"
 #include "core/unique_fd.h"
-#include "platform/device_path.h"
-#include "platform/file_open.h"
-#include "platform/named_event.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_open.h"
+#include "platform/ipc/named_event.h"
 
 namespace orlavo::runner {
 

@@ -2,7 +2,7 @@
 
 #include "core/command_line.h"
 #include "core/module_folder.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::customtool {
 

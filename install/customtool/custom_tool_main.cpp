@@ -1,7 +1,7 @@
 // OrlavoCustomTool.exe: run by the setup library with the action in its command line.
 #include "install/customtool/custom_tool.h"
-#include "platform/module_path.h"
-#include "platform/process.h"
+#include "platform/files/module_path.h"
+#include "platform/files/process.h"
 
 int main(int argc, char** argv) {
     using namespace orlavo::customtool;

@@ -1,7 +1,7 @@
 #include "install/setup/custom_tool_start.h"
 
 #include "core/module_folder.h"
-#include "platform/process.h"
+#include "platform/files/process.h"
 
 namespace orlavo::setup {
 

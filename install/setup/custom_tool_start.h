@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::setup {
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/device_path.h"
-#include "platform/registry.h"
+#include "platform/files/device_path.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::setup {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::setup {
 

@@ -1,7 +1,7 @@
 #include "install/setup/runner_notifications.h"
 
-#include "platform/notifications.h"
-#include "platform/text.h"
+#include "platform/notify/notifications.h"
+#include "platform/base/text.h"
 
 namespace orlavo::setup {
 

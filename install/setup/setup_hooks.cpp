@@ -10,10 +10,10 @@
 #include "install/setup/setup_names.h"
 #include "install/setup/shared_check_program.h"
 #include "install/setup/startup_shortcut.h"
-#include "platform/device_files.h"
-#include "platform/message_box.h"
-#include "platform/registry.h"
-#include "platform/setup_library.h"
+#include "platform/files/device_files.h"
+#include "platform/base/message_box.h"
+#include "platform/store/registry.h"
+#include "platform/files/setup_library.h"
 
 namespace orlavo::setup {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/registry_access.h"
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::setup {
 

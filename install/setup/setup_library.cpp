@@ -3,7 +3,7 @@
 // The library belongs to the device whose file system holds its file (the installer loads it from
 // there), whatever process loaded it. No exception leaves an export: one that escapes the work
 // answers as a failure would.
-#include "platform/setup_library.h"
+#include "platform/files/setup_library.h"
 
 #include <dlfcn.h>
 
@@ -15,8 +15,8 @@
 
 #include "core/text_format.h"
 #include "install/setup/setup_hooks.h"
-#include "platform/device_path.h"
-#include "platform/message_box.h"
+#include "platform/files/device_path.h"
+#include "platform/base/message_box.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "install/setup/setup_names.h"
 
 #include "core/text_format.h"
-#include "platform/device_path.h"
-#include "platform/special_folders.h"
+#include "platform/files/device_path.h"
+#include "platform/files/special_folders.h"
 
 namespace orlavo::setup {
 

@@ -1,7 +1,7 @@
 #include "install/setup/shared_check_program.h"
 
 #include "core/module_folder.h"
-#include "platform/device_files.h"
+#include "platform/files/device_files.h"
 
 namespace orlavo::setup {
 

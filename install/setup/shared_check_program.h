@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/device_root.h"
-#include "platform/file_version.h"
+#include "platform/files/device_root.h"
+#include "platform/files/file_version.h"
 
 namespace orlavo::setup {
 

@@ -2,8 +2,8 @@
 
 #include "core/file_replace.h"
 #include "core/text_format.h"
-#include "platform/device_path.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/base/text.h"
 
 namespace orlavo::setup {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/settings.h"
-#include "platform/message_store.h"
+#include "platform/phone/message_store.h"
 #include "runner/orv_sms/recipients.h"
 
 namespace orlavo::runner::sms {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "platform/process.h"
-#include "platform/sms.h"
+#include "platform/files/process.h"
+#include "platform/phone/sms.h"
 #include "runner/actions.h"
 #include "runner/orv_sms/mapi_sender.h"
 #include "runner/orv_sms/recipients.h"

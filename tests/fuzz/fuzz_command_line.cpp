@@ -15,7 +15,7 @@
 #include "core/command_line.h"
 #include "core/decimal_number.h"
 #include "fuzz_support.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/string_table.h"
 #include "fuzz_support.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using orlavo::StringTable;

@@ -21,8 +21,8 @@
 #include "fuzz_records.h"
 #include "fuzz_scratch_device.h"
 #include "fuzz_support.h"
-#include "platform/clock.h"
-#include "platform/device_path.h"
+#include "platform/store/clock.h"
+#include "platform/files/device_path.h"
 
 namespace orlavo {
 namespace {

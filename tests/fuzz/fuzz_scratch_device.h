@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::fuzz {
 

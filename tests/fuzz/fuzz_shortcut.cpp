@@ -6,10 +6,10 @@
 // may be given (an absolute path the reader's rules allow) must survive writing and reading.
 #include <string>
 
-#include "device/startup_shortcut.h"
+#include "device/service/startup_shortcut.h"
 #include "fuzz_support.h"
 #include "install/setup/startup_shortcut.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace {
 

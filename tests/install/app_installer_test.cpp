@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install_test_support.h"
-#include "platform/file_version.h"
+#include "platform/files/file_version.h"
 
 namespace orlavo::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "install_test_support.h"
-#include "platform/clock.h"
-#include "platform/process.h"
+#include "platform/store/clock.h"
+#include "platform/files/process.h"
 
 namespace orlavo::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "install_test_support.h"
-#include "platform/process.h"
+#include "platform/files/process.h"
 
 namespace orlavo::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "install_test_support.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_log.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/store/device_log.h"
 #include "tests/device/create/private_tree.h"
 #include "tests/device_programs.h"
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/device_path.h"
-#include "platform/notifications.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/notify/notifications.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 #include "tests/device/create/cedevice_runner.h"
 #include "tests/platform/registry/test_process.h"
 

@@ -1,6 +1,6 @@
 // The setup library as the installer meets it: loaded from the device it works on, called through
 // its four exports. The work behind them is also called directly where a test needs to steer it.
-#include "platform/setup_library.h"
+#include "platform/files/setup_library.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include "install/setup/shared_check_program.h"
 #include "install/setup/startup_shortcut.h"
 #include "install_test_support.h"
-#include "platform/file_version.h"
-#include "platform/library.h"
+#include "platform/files/file_version.h"
+#include "platform/files/library.h"
 
 namespace orlavo::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 

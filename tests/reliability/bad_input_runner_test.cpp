@@ -14,8 +14,8 @@
 #include "core/byte_io.h"
 #include "core/orv_list.h"
 #include "core/store_format.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 

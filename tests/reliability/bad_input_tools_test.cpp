@@ -11,7 +11,7 @@
 
 #include "core/orv_list.h"
 #include "core/store_format.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 

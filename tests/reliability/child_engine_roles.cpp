@@ -9,8 +9,8 @@
 
 #include "child_roles.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/library.h"
-#include "platform/named_mutex.h"
+#include "platform/files/library.h"
+#include "platform/ipc/named_mutex.h"
 #include "shared_store.h"
 
 namespace orlavo::reliability {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "child_roles.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "shared_store.h"
 
 namespace orlavo::reliability {

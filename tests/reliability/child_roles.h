@@ -37,7 +37,7 @@
 #include <string_view>
 
 #include "core/locked_store.h"
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::reliability {
 

@@ -10,7 +10,7 @@
 
 #include "core/engine_store.h"
 #include "engine/active_set.h"
-#include "platform/named_event.h"
+#include "platform/ipc/named_event.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 #include "tests/core/locked/locked_test_values.h"

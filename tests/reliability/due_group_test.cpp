@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/base/text.h"
 #include "recorder_events.h"
 #include "reliability_device.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/named_mutex.h"
+#include "platform/ipc/named_mutex.h"
 #include "reliability_device.h"
 #include "shared_store.h"
 

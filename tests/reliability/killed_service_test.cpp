@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/named_event.h"
-#include "platform/text.h"
+#include "platform/ipc/named_event.h"
+#include "platform/base/text.h"
 #include "recorder_events.h"
 #include "reliability_device.h"
 #include "shared_store.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/named_event.h"
-#include "platform/text.h"
+#include "platform/ipc/named_event.h"
+#include "platform/base/text.h"
 #include "shared_store.h"
 
 namespace orlavo::reliability {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/orv_item.h"
-#include "platform/device_log.h"
-#include "platform/time.h"
+#include "platform/store/device_log.h"
+#include "platform/base/time.h"
 #include "reliability_device.h"
 
 namespace orlavo::reliability {

@@ -10,10 +10,10 @@
 
 #include "core/orv_list.h"
 #include "core/store_identity.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_path.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/files/device_path.h"
+#include "platform/base/text.h"
 #include "shared_store.h"
 #include "tests/device_programs.h"
 

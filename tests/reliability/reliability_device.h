@@ -19,10 +19,10 @@
 #include "child_process.h"
 #include "core/locked_store.h"
 #include "core/orv_item.h"
-#include "platform/device_log.h"
-#include "platform/device_root.h"
-#include "platform/notifications.h"
-#include "platform/time.h"
+#include "platform/store/device_log.h"
+#include "platform/files/device_root.h"
+#include "platform/notify/notifications.h"
+#include "platform/base/time.h"
 #include "tests/platform/registry/test_process.h"
 
 namespace orlavo::reliability {

@@ -20,8 +20,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/registry.h"
+#include "platform/store/clock.h"
+#include "platform/store/registry.h"
 #include "recorder_events.h"
 #include "reliability_device.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/byte_io.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::reliability {
 

@@ -10,9 +10,9 @@
 #include "core/engine_store.h"
 #include "core/store_format.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/library.h"
-#include "platform/notifications.h"
-#include "platform/text.h"
+#include "platform/files/library.h"
+#include "platform/notify/notifications.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "cli_test_support.h"
-#include "platform/clock.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::test {
 namespace {

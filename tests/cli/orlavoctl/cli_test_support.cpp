@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "core/orv_list.h"
-#include "device/create_device.h"
-#include "platform/clock.h"
-#include "platform/notifications.h"
+#include "device/create/create_device.h"
+#include "platform/store/clock.h"
+#include "platform/notify/notifications.h"
 
 extern char** environ;
 

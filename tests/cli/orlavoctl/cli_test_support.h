@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/orv_item.h"
-#include "platform/device_root.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/base/time.h"
 
 namespace orlavo::test {
 

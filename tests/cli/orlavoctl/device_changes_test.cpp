@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "cli_test_support.h"
-#include "platform/clock.h"
+#include "platform/store/clock.h"
 
 extern char** environ;
 

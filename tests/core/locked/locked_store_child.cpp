@@ -20,7 +20,7 @@
 #include "core/run_state_write.h"
 #include "core/store_identity.h"
 #include "locked_test_values.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "core/orv_list.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 

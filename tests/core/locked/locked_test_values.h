@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/storage_item.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo::test {
 

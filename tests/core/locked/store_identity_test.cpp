@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "locked_test_support.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/decimal_number.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/trim.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

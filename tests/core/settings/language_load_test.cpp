@@ -9,7 +9,7 @@
 
 #include "device_fixture.h"
 #include "fifo_release.h"
-#include "platform/locale.h"
+#include "platform/store/locale.h"
 
 namespace orlavo {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

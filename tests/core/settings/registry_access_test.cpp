@@ -10,7 +10,7 @@
 
 #include "core/registry_path.h"
 #include "device_fixture.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/module_folder.h"
-#include "platform/device_root.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/files/device_root.h"
+#include "platform/files/process.h"
+#include "platform/base/text.h"
 
 int main(int argc, char** argv) {
     const ce::DeviceRoot* device = ce::currentDevice();

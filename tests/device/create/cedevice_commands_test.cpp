@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cedevice_runner.h"
-#include "platform/clock.h"
-#include "platform/device_log.h"
-#include "platform/registry.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_log.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "cedevice_runner.h"
-#include "platform/clock.h"
-#include "platform/data_protection.h"
-#include "platform/device_log.h"
-#include "platform/locale.h"
-#include "platform/registry.h"
+#include "platform/store/clock.h"
+#include "platform/store/data_protection.h"
+#include "platform/store/device_log.h"
+#include "platform/store/locale.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::test {
 namespace {

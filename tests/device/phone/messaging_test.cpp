@@ -1,11 +1,11 @@
 // The SMS API, the messaging store and the mail program that transmits what was submitted.
 #include <gtest/gtest.h>
 
-#include "device/mail_transmit.h"
+#include "device/phone/mail_transmit.h"
 #include "phone_fixture.h"
-#include "platform/message_store.h"
-#include "platform/process.h"
-#include "platform/sms.h"
+#include "platform/phone/message_store.h"
+#include "platform/files/process.h"
+#include "platform/phone/sms.h"
 
 namespace orlavo::test {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "device/create_device.h"
-#include "platform/device_db.h"
-#include "platform/device_log.h"
-#include "platform/phone_state.h"
-#include "platform/registry.h"
+#include "device/create/create_device.h"
+#include "platform/store/device_db.h"
+#include "platform/store/device_log.h"
+#include "platform/phone/phone_state.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::test {
 

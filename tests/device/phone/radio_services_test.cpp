@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "phone_fixture.h"
-#include "platform/radio_interface.h"
-#include "platform/sim.h"
-#include "platform/telephony.h"
+#include "platform/phone/radio_interface.h"
+#include "platform/phone/sim.h"
+#include "platform/phone/telephony.h"
 #include "tests/eventually.h"
 
 namespace orlavo::test {

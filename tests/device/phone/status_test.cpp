@@ -1,12 +1,12 @@
 // The phone of a new device and its summary, through the library and through `cedevice`.
 #include <gtest/gtest.h>
 
-#include "device/phone_status.h"
+#include "device/phone/phone_status.h"
 #include "phone_fixture.h"
-#include "platform/contacts.h"
-#include "platform/device_path.h"
-#include "platform/radio_interface.h"
-#include "platform/text.h"
+#include "platform/phone/contacts.h"
+#include "platform/files/device_path.h"
+#include "platform/phone/radio_interface.h"
+#include "platform/base/text.h"
 #include "tests/platform/registry/test_process.h"
 
 namespace orlavo::test {

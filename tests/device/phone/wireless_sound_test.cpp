@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "phone_fixture.h"
-#include "platform/bluetooth.h"
-#include "platform/clock.h"
-#include "platform/os_services.h"
-#include "platform/sound.h"
-#include "platform/wireless_devices.h"
+#include "platform/phone/bluetooth.h"
+#include "platform/store/clock.h"
+#include "platform/phone/os_services.h"
+#include "platform/phone/sound.h"
+#include "platform/phone/wireless_devices.h"
 #include "tests/eventually.h"
 
 namespace orlavo::test {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/unique_fd.h"
-#include "device/service_lock.h"
-#include "platform/notifications.h"
-#include "platform/service_channel.h"
-#include "platform/time.h"
+#include "device/service/service_lock.h"
+#include "platform/notify/notifications.h"
+#include "platform/notify/service_channel.h"
+#include "platform/base/time.h"
 #include "tests/device/service/service_fixture.h"
 
 namespace orlavo::test {

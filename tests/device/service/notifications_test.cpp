@@ -1,11 +1,11 @@
 // The notification database's API on a device made by `cedevice create`, with no service running,
 // and its fault knobs.
-#include "platform/notifications.h"
+#include "platform/notify/notifications.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/notification_table.h"
-#include "platform/registry.h"
+#include "platform/notify/notification_table.h"
+#include "platform/store/registry.h"
 #include "tests/device/service/service_fixture.h"
 
 namespace orlavo::test {

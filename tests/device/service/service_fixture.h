@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_log.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/store/device_log.h"
 #include "tests/device/create/cedevice_runner.h"
 
 namespace orlavo::test {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "device/boot_count.h"
-#include "device/service_lock.h"
-#include "platform/notifications.h"
-#include "platform/reboot.h"
-#include "platform/registry.h"
-#include "platform/service_channel.h"
-#include "platform/text.h"
-#include "platform/time.h"
+#include "device/service/boot_count.h"
+#include "device/service/service_lock.h"
+#include "platform/notify/notifications.h"
+#include "platform/notify/reboot.h"
+#include "platform/store/registry.h"
+#include "platform/notify/service_channel.h"
+#include "platform/base/text.h"
+#include "platform/base/time.h"
 #include "tests/device/service/service_fixture.h"
 
 namespace orlavo::test {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/notifications.h"
+#include "platform/notify/notifications.h"
 
 int main(int argc, char** argv) {
     const char* device = std::getenv("CE_DEVICE");

@@ -1,12 +1,12 @@
 // The start-up shortcut's text "%d#\"%s\"": what the boot accepts and what it skips.
-#include "device/startup_shortcut.h"
+#include "device/service/startup_shortcut.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::device {
 namespace {

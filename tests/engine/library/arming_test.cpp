@@ -13,7 +13,7 @@
 #include "engine/orlavo_engine_api.h"
 #include "engine/trigger_arguments.h"
 #include "engine_test_support.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/orlavo_engine_api.h"
-#include "platform/library.h"
-#include "platform/text.h"
+#include "platform/files/library.h"
+#include "platform/base/text.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/orv_item.h"
-#include "platform/device_root.h"
-#include "platform/library.h"
-#include "platform/named_event.h"
-#include "platform/notifications.h"
-#include "platform/registry.h"
-#include "platform/time.h"
+#include "platform/files/device_root.h"
+#include "platform/files/library.h"
+#include "platform/ipc/named_event.h"
+#include "platform/notify/notifications.h"
+#include "platform/store/registry.h"
+#include "platform/base/time.h"
 #include "tests/eventually.h"
 
 namespace orlavo::test {

@@ -6,8 +6,8 @@
 #include "engine/engine_identity.h"
 #include "engine/orlavo_engine_api.h"
 #include "engine_test_support.h"
-#include "platform/mutex_lock.h"
-#include "platform/named_mutex.h"
+#include "platform/ipc/mutex_lock.h"
+#include "platform/ipc/named_mutex.h"
 
 namespace orlavo::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/orlavo_engine_api.h"
 #include "engine_test_support.h"
-#include "platform/device_db.h"
+#include "platform/store/device_db.h"
 
 namespace orlavo::test {
 namespace {

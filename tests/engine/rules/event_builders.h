@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/storage_item.h"
-#include "platform/time.h"
+#include "platform/base/time.h"
 
 namespace orlavo::test {
 

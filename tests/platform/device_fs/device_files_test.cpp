@@ -1,4 +1,4 @@
-#include "platform/device_files.h"
+#include "platform/files/device_files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/files/process.h"
+#include "platform/base/text.h"
 #include "temp_device.h"
 
 namespace fs = std::filesystem;

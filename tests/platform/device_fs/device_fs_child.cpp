@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/device_root.h"
-#include "platform/module_path.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/files/device_root.h"
+#include "platform/files/module_path.h"
+#include "platform/files/process.h"
+#include "platform/base/text.h"
 
 namespace {
 

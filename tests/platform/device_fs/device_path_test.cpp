@@ -1,11 +1,11 @@
-#include "platform/device_path.h"
+#include "platform/files/device_path.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "temp_device.h"
 
 namespace fs = std::filesystem;

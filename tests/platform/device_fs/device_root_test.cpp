@@ -1,6 +1,6 @@
 // How a program finds its device and its own path: started by the host (not through the device's
 // process start, which would set CE_DEVICE itself), from inside a device's fs/ and from outside.
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "child_report.h"
-#include "platform/device_path.h"
-#include "platform/module_path.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/files/module_path.h"
+#include "platform/base/text.h"
 #include "temp_device.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "platform/file_open.h"
+#include "platform/files/file_open.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fifo_release.h"
-#include "platform/device_path.h"
-#include "platform/text.h"
+#include "platform/files/device_path.h"
+#include "platform/base/text.h"
 #include "temp_device.h"
 
 namespace fs = std::filesystem;

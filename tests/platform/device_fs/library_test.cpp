@@ -1,4 +1,4 @@
-#include "platform/library.h"
+#include "platform/files/library.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/module_path.h"
+#include "platform/files/module_path.h"
 #include "temp_device.h"
 
 using orlavo::test::TempDevice;

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/files/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "child_report.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "temp_device.h"
 
 namespace fs = std::filesystem;

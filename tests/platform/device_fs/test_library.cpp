@@ -1,7 +1,7 @@
 // Test library that the device_fs tests load from inside a device, as the runner loads its engine.
 #include <cstring>
 
-#include "platform/module_path.h"
+#include "platform/files/module_path.h"
 
 extern "C" int OrlavoTestAnswer() {
     return 42;

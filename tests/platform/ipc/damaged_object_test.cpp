@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ipc_test_support.h"
-#include "platform/ipc_object.h"
+#include "platform/ipc/ipc_object.h"
 
 namespace orlavo::test {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/ipc_name.h"
+#include "platform/ipc/ipc_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ipc_test_support.h"
-#include "platform/named_event.h"
-#include "platform/named_mutex.h"
-#include "platform/text.h"
+#include "platform/ipc/named_event.h"
+#include "platform/ipc/named_mutex.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/named_event.h"
-#include "platform/named_mutex.h"
-#include "platform/text.h"
+#include "platform/ipc/named_event.h"
+#include "platform/ipc/named_mutex.h"
+#include "platform/base/text.h"
 
 namespace {
 

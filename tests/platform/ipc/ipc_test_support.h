@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::test {
 

@@ -1,4 +1,4 @@
-#include "platform/named_event.h"
+#include "platform/ipc/named_event.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ipc_test_support.h"
-#include "platform/named_mutex.h"
+#include "platform/ipc/named_mutex.h"
 
 namespace orlavo::test {
 namespace {

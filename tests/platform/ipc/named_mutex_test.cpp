@@ -1,4 +1,4 @@
-#include "platform/named_mutex.h"
+#include "platform/ipc/named_mutex.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ipc_test_support.h"
-#include "platform/mutex_lock.h"
+#include "platform/ipc/mutex_lock.h"
 
 namespace orlavo::test {
 namespace {

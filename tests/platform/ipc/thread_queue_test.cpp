@@ -1,4 +1,4 @@
-#include "platform/thread_queue.h"
+#include "platform/ipc/thread_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/manual_reset_event.h"
+#include "platform/ipc/manual_reset_event.h"
 
 namespace orlavo::test {
 namespace {

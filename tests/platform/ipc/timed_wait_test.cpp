@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ipc_test_support.h"
-#include "platform/named_mutex.h"
+#include "platform/ipc/named_mutex.h"
 
 namespace orlavo::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/clock.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::test {
 namespace {

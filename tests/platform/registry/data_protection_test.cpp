@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/data_protection.h"
-#include "platform/registry.h"
+#include "platform/store/data_protection.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/device_db.h"
+#include "platform/store/device_db.h"
 #include "test_process.h"
 
 namespace orlavo::test {

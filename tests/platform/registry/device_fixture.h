@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "platform/data_protection.h"
-#include "platform/device_db.h"
-#include "platform/registry.h"
+#include "platform/store/data_protection.h"
+#include "platform/store/device_db.h"
+#include "platform/store/registry.h"
 #include "test_process.h"
 
 namespace orlavo::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/clock.h"
-#include "platform/device_log.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_log.h"
 
 namespace orlavo::test {
 namespace {

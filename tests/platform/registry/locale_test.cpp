@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/locale.h"
+#include "platform/store/locale.h"
 
 namespace orlavo::test {
 namespace {

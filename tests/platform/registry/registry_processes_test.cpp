@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::test {
 namespace {

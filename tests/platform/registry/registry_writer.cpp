@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

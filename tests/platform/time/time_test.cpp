@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
-#include "platform/time.h"
+#include "platform/base/text.h"
+#include "platform/base/time.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "actions_fixture.h"
-#include "platform/radio_interface.h"
-#include "platform/text.h"
+#include "platform/phone/radio_interface.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "actions_fixture.h"
-#include "device/mail_transmit.h"
-#include "platform/message_store.h"
-#include "platform/process.h"
+#include "device/phone/mail_transmit.h"
+#include "platform/phone/message_store.h"
+#include "platform/files/process.h"
 
 namespace orlavo::test {
 namespace {

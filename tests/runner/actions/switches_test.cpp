@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actions_fixture.h"
-#include "platform/sim.h"
+#include "platform/phone/sim.h"
 
 namespace orlavo::test {
 namespace {

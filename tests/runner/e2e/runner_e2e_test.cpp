@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "child_process.h"
-#include "platform/clock.h"
-#include "platform/notifications.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/notify/notifications.h"
+#include "platform/base/text.h"
 #include "runner_device.h"
 
 namespace orlavo::test {

@@ -6,7 +6,7 @@
 
 #include "core/settings.h"
 #include "fake_service.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 #include "runner_device.h"
 
 namespace orlavo::test {

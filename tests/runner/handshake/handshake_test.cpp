@@ -10,7 +10,7 @@
 
 #include "child_process.h"
 #include "core/change_handshake.h"
-#include "platform/named_event.h"
+#include "platform/ipc/named_event.h"
 #include "runner_device.h"
 
 namespace orlavo::test {

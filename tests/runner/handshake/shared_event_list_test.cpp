@@ -9,7 +9,7 @@
 
 #include "core/change_handshake.h"
 #include "core/change_listener.h"
-#include "platform/named_event.h"
+#include "platform/ipc/named_event.h"
 #include "runner_device.h"
 
 namespace orlavo::test {

@@ -1,6 +1,6 @@
 #include "recording_actions.h"
 
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace orlavo::test {
 

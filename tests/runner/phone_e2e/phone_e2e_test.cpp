@@ -7,10 +7,10 @@
 
 #include "core/settings.h"
 #include "fake_service.h"
-#include "platform/message_store.h"
-#include "platform/phone_state.h"
-#include "platform/radio_interface.h"
-#include "platform/text.h"
+#include "platform/phone/message_store.h"
+#include "platform/phone/phone_state.h"
+#include "platform/phone/radio_interface.h"
+#include "platform/base/text.h"
 #include "runner_device.h"
 
 namespace orlavo::test {

@@ -11,7 +11,7 @@
 
 #include "core/change_listener.h"
 #include "core/store_identity.h"
-#include "platform/text.h"
+#include "platform/base/text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "platform/device_log.h"
-#include "platform/device_root.h"
+#include "platform/store/device_log.h"
+#include "platform/files/device_root.h"
 
 extern "C" __attribute__((visibility("default"))) std::int32_t CalculateEvents() {
     const ce::DeviceRoot* device = ce::currentDevice();

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/device_log.h"
-#include "platform/service_channel.h"
+#include "platform/store/device_log.h"
+#include "platform/notify/service_channel.h"
 
 namespace orlavo::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/device_root.h"
+#include "platform/files/device_root.h"
 
 namespace orlavo::test {
 

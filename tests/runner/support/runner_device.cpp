@@ -10,11 +10,11 @@
 
 #include "core/orv_list.h"
 #include "core/registry_access.h"
-#include "platform/clock.h"
-#include "platform/device_db.h"
-#include "platform/device_path.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/store/clock.h"
+#include "platform/store/device_db.h"
+#include "platform/files/device_path.h"
+#include "platform/store/registry.h"
+#include "platform/base/text.h"
 #include "tests/platform/registry/test_process.h"
 
 namespace orlavo::test {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/orv_item.h"
-#include "platform/device_log.h"
-#include "platform/device_root.h"
-#include "platform/process.h"
-#include "platform/time.h"
+#include "platform/store/device_log.h"
+#include "platform/files/device_root.h"
+#include "platform/files/process.h"
+#include "platform/base/time.h"
 
 namespace orlavo::test {
 

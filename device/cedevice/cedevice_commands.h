@@ -1,0 +1,30 @@
+// The commands of `cedevice`. Each lives in its own cmd_*.cpp and adds itself to the tool with one
+// add*Command function listed in cedevice_main.cpp; its callback runs the command once the command
+// line is parsed and leaves the exit code in `exitCode`.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/files/device_root.h"
+
+namespace orlavo::device {
+
+using AddCommand = void (*)(CLI::App& app, int& exitCode);
+
+void addCreateCommand(CLI::App& app, int& exitCode);
+void addLogCommand(CLI::App& app, int& exitCode);
+void addRegCommand(CLI::App& app, int& exitCode);
+void addSetClockCommand(CLI::App& app, int& exitCode);
+
+// Prints "cedevice: <message>" as one line on stderr and returns the exit code of a failure.
+int fail(std::string_view message);
+
+// The device root named on the command line; nullopt (after saying so on stderr) when the folder
+// is not a device root.
+std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir);
+
+}  // namespace orlavo::device

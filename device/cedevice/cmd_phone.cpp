@@ -1,0 +1,51 @@
+// `cedevice phone`: changes of the phone's state that are not registry knobs.
+//   cedevice phone radio DIR (on|off)   powers the radio as the telephony line would
+//   cedevice phone files DIR            copies the platform's phone files from the build again
+// The knobs of the phone's services are registry values (`cedevice reg`, see
+// platform/phone_state.h).
+#include "device/cedevice/cedevice_commands.h"
+#include "device/phone/phone_commands.h"
+#include "device/phone/phone_device.h"
+#include "platform/phone/phone_state.h"
+
+namespace orlavo::device {
+
+void addPhoneCommand(CLI::App& app, int& exitCode) {
+    auto* phone = app.add_subcommand("phone", "Change the phone's state");
+    phone->require_subcommand(1);
+    auto dir = std::make_shared<std::string>();
+    auto power = std::make_shared<std::string>();
+
+    auto* radio = phone->add_subcommand("radio", "Power the radio on or off");
+    radio->add_option("DIR", *dir, "The device root")->required();
+    radio->add_option("STATE", *power, "on or off")
+        ->required()
+        ->check(CLI::IsMember({"on", "off"}));
+    radio->callback([dir, power, &exitCode] {
+        const auto root = deviceRootArgument(*dir);
+        auto state = root ? ce::PhoneState::open(*root) : std::nullopt;
+        if (!state) {
+            exitCode = root ? fail("cannot open the phone of " + root->dbPath().string()) : 1;
+            return;
+        }
+        const bool on = *power == "on";
+        if (!state->setRadioPower(on, {{"via", "cedevice"}})) {
+            exitCode = fail("cannot change the radio");
+            return;
+        }
+        exitCode = 0;
+    });
+
+    auto* files = phone->add_subcommand("files", "Copy OSSVCS.DLL and tmail.exe from the build");
+    files->add_option("DIR", *dir, "The device root")->required();
+    files->callback([dir, &exitCode] {
+        const auto root = deviceRootArgument(*dir);
+        if (!root) {
+            exitCode = 1;
+            return;
+        }
+        exitCode = installPhoneFiles(*root) ? 0 : fail("cannot copy the phone's files");
+    });
+}
+
+}  // namespace orlavo::device

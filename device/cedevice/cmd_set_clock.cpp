@@ -1,0 +1,33 @@
+#include "device/cedevice/cedevice_commands.h"
+#include "device/create/clock_change.h"
+#include "platform/store/clock.h"
+
+namespace orlavo::device {
+
+void addSetClockCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("set-clock", "Set the device's local time");
+    auto dir = std::make_shared<std::string>();
+    auto time = std::make_shared<std::string>();
+    cmd->add_option("DIR", *dir, "The device root")->required();
+    cmd->add_option("T", *time, "The new local time, \"YYYY-MM-DD HH:MM:SS\"")->required();
+    cmd->callback([dir, time, &exitCode] {
+        const auto root = deviceRootArgument(*dir);
+        if (!root) {
+            exitCode = 1;
+            return;
+        }
+        const auto newNow = ce::parseDeviceTime(*time);
+        if (!newNow) {
+            exitCode = fail("not a time of the form \"YYYY-MM-DD HH:MM:SS\": " + *time);
+            return;
+        }
+        if (!ce::setClock(*root, *newNow)) {
+            exitCode = fail("cannot store the clock in " + root->dbPath().string());
+            return;
+        }
+        onClockChanged(*root, *newNow);
+        exitCode = 0;
+    });
+}
+
+}  // namespace orlavo::device

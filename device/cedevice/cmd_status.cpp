@@ -1,0 +1,78 @@
+// `cedevice status DIR [--json]`: the phone's state in a few lines, or as one JSON object.
+#include <cstdio>
+
+#include "device/installer/app_installer.h"
+#include "device/cedevice/cedevice_commands.h"
+#include "device/phone/phone_commands.h"
+#include "device/phone/phone_status.h"
+#include "device/service/service_lock.h"
+#include "platform/base/text.h"
+
+namespace orlavo::device {
+
+namespace {
+
+// What runs on the device besides the phone: the service and the installed products.
+nlohmann::json systemStatus(const ce::DeviceRoot& root) {
+    nlohmann::json service = {{"running", false}, {"pid", nullptr}};
+    if (const auto pid = ServiceLock::runningService(root)) {
+        service = {{"running", true}, {"pid", *pid}};
+    }
+    nlohmann::json installed = nlohmann::json::array();
+    for (const InstalledApplication& app : installedApplications(root)) {
+        installed.push_back({{"name", ce::toUtf8(app.name)},
+                             {"folder", ce::toUtf8(app.installFolder)},
+                             {"files", app.files.size()}});
+    }
+    return {{"service", service}, {"installed", installed}};
+}
+
+std::string formatSystemStatus(const nlohmann::json& system) {
+    std::string text = "Service:   ";
+    text += system["service"]["running"].get<bool>()
+                ? "running (pid " + system["service"]["pid"].dump() + ")\n"
+                : "not running\n";
+    if (system["installed"].empty()) text += "Installed: nothing\n";
+    for (const auto& app : system["installed"]) {
+        text += "Installed: " + app["name"].get<std::string>() + " in " +
+                app["folder"].get<std::string>() + " (" + app["files"].dump() + " files)\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void addStatusCommand(CLI::App& app, int& exitCode) {
+    auto* cmd = app.add_subcommand("status",
+                                   "Show the device: service, installed products, and the phone's "
+                                   "radio, SIM, forwarding, GPRS, Bluetooth, Wi-Fi, sound, messages");
+    auto dir = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
+    cmd->add_option("DIR", *dir, "The device root")->required();
+    cmd->add_flag("--json", *json, "Print one JSON object");
+    cmd->callback([dir, json, &exitCode] {
+        const auto root = deviceRootArgument(*dir);
+        if (!root) {
+            exitCode = 1;
+            return;
+        }
+        auto status = phoneStatus(*root);
+        if (!status) {
+            exitCode = fail("cannot read the phone of " + root->dbPath().string());
+            return;
+        }
+        const nlohmann::json system = systemStatus(*root);
+        if (*json) {
+            (*status)["system"] = system;
+            std::printf(
+                "%s\n",
+                status->dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        } else {
+            std::printf("%s%s", formatSystemStatus(system).c_str(),
+                        formatPhoneStatus(*status).c_str());
+        }
+        exitCode = 0;
+    });
+}
+
+}  // namespace orlavo::device

@@ -1,0 +1,22 @@
+#include "device/cedevice/device_command.h"
+
+#include <memory>
+
+#include "device/cedevice/cedevice_commands.h"
+
+namespace orlavo::device {
+
+CLI::App* addDeviceCommand(CLI::App& app, const std::string& name, const std::string& help,
+                           int& exitCode,
+                           std::function<int(const ce::DeviceRoot&, const std::string&)> run) {
+    auto* cmd = app.add_subcommand(name, help);
+    auto dir = std::make_shared<std::string>();
+    cmd->add_option("DIR", *dir, "The device root")->required();
+    cmd->callback([dir, run = std::move(run), &exitCode] {
+        const auto root = deviceRootArgument(*dir);
+        exitCode = root ? run(*root, *dir) : 1;
+    });
+    return cmd;
+}
+
+}  // namespace orlavo::device

@@ -1,0 +1,14 @@
+#include "device/create/clock_change.h"
+
+#include "platform/notify/notifications.h"
+
+namespace orlavo::device {
+
+void onClockChanged(const ce::DeviceRoot& root, ce::FileTime newLocalNow) {
+    // The running device service starts the time-change notifications' programs; a device whose
+    // service does not run is switched off and starts nothing.
+    (void)ce::notifyTimeChange(root);
+    (void)newLocalNow;
+}
+
+}  // namespace orlavo::device

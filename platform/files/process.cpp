@@ -1,0 +1,243 @@
+#include "platform/files/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/store/device_log.h"
+#include "platform/files/device_path.h"
+#include "platform/files/file_open.h"
+#include "platform/files/spawn_setup.h"
+#include "platform/base/text.h"
+
+extern char** environ;
+
+namespace ce {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Children whose background waiter could not be started; reaped at the next start.
+struct Unreaped {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+Unreaped& unreaped() {
+    static Unreaped* const instance = new Unreaped;  // never destroyed, like the waiter threads
+    return *instance;
+}
+
+void reapFinished() {
+    Unreaped& u = unreaped();
+    std::lock_guard lock(u.mutex);
+    std::erase_if(u.pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+int decodeStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::optional<ProgramFile> ProgramFile::open(const DeviceRoot& root, std::u16string_view program) {
+    auto devicePath = programPath(program);
+    if (!devicePath) return std::nullopt;
+    auto host = toHostPath(root, *devicePath);
+    if (!host) return std::nullopt;
+    // Opened for nothing but its start: execute permission alone is enough, and the start checks
+    // it.
+    UniqueFd fd = openDeviceFile(root, *devicePath, O_PATH);
+    if (!fd) return std::nullopt;
+    ProgramFile file;
+    file.fd_ = std::move(fd);
+    file.devicePath_ = std::move(*devicePath);
+    file.hostPath_ = host->native();
+    return file;
+}
+
+// Every program the platform starts goes through here: the one place where a start happens.
+std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
+                                     std::u16string_view commandLine) {
+    reapFinished();
+    // An argument cannot carry a NUL; cutting the line short would change what the child does.
+    if (commandLine.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+
+    std::string argv0 = program.hostPath_;
+    std::string line = toUtf8(commandLine);
+    std::vector<char*> argv{argv0.data()};
+    if (!line.empty()) argv.push_back(line.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (!std::string_view(*entry).starts_with("CE_DEVICE=")) env.emplace_back(*entry);
+    }
+    env.push_back("CE_DEVICE=" + root.root().native());
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    // The child starts the very file we opened through our descriptor's entry in /proc: the
+    // kernel takes the open file from there without looking the program's path up again. Our own
+    // descriptor stays close-on-exec and the child's are closed, so the child holds no trace of
+    // it; it is needed only until posix_spawn returns, which is after the child's exec.
+    const std::string self =
+        "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(program.fd_.get());
+    SpawnSetup settings;
+    if (!settings.ok()) return std::nullopt;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), settings.actions(), settings.attr(), argv.data(),
+                    envp.data()) != 0) {
+        return std::nullopt;
+    }
+    // The child stays unreaped until we wait, so its pid cannot be reused under the pidfd.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    // Every start shows in the device log; a log that cannot be written does not stop the program.
+    (void)appendLog(root, "program", {{"path", toUtf8(program.devicePath())}, {"arguments", line}});
+    return Process(pid, pidfd);
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_), pidfd_(other.pidfd_), exitCode_(other.exitCode_) {
+    other.pid_ = -1;
+    other.pidfd_ = -1;
+    other.exitCode_.reset();
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        reset();
+        pid_ = other.pid_;
+        pidfd_ = other.pidfd_;
+        exitCode_ = other.exitCode_;
+        other.pid_ = -1;
+        other.pidfd_ = -1;
+        other.exitCode_.reset();
+    }
+    return *this;
+}
+
+Process::~Process() {
+    reset();
+}
+
+void Process::reset() {
+    if (pid_ > 0 && !exitCode_) {
+        detach();
+        return;
+    }
+    if (pidfd_ >= 0) close(pidfd_);
+    pid_ = -1;
+    pidfd_ = -1;
+    exitCode_.reset();
+}
+
+void Process::detach() {
+    if (pid_ <= 0) return;
+    if (pidfd_ >= 0) close(pidfd_);
+    if (!exitCode_) {
+        const pid_t pid = pid_;
+        try {
+            std::thread([pid] {
+                while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        } catch (const std::system_error&) {
+            Unreaped& u = unreaped();
+            std::lock_guard lock(u.mutex);
+            u.pids.push_back(pid);
+        }
+    }
+    pid_ = -1;
+    pidfd_ = -1;
+    exitCode_.reset();
+}
+
+Process::WaitResult Process::wait(std::uint32_t timeoutMs) {
+    if (exitCode_) return WaitResult::Exited;
+    if (pid_ <= 0) return WaitResult::Failed;
+
+    using Clock = std::chrono::steady_clock;
+    const bool forever = timeoutMs == kInfinite;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto remainingMs = [&]() -> int {
+        if (forever) return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+    };
+
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            exitCode_ = decodeStatus(status);
+            return WaitResult::Exited;
+        }
+        if (done < 0 && errno != EINTR) return WaitResult::Failed;
+        const int left = remainingMs();
+        if (left == 0) return WaitResult::TimedOut;
+        if (pidfd_ >= 0) {
+            pollfd entry{pidfd_, POLLIN, 0};
+            if (poll(&entry, 1, left) < 0 && errno != EINTR) return WaitResult::Failed;
+        } else {
+            // Without pidfds (an old kernel), look again every few milliseconds.
+            std::this_thread::sleep_for(std::chrono::milliseconds(forever ? 5 : std::min(left, 5)));
+        }
+    }
+}
+
+std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
+                                    std::u16string_view commandLine) {
+    return launchProcess(root, program, commandLine);
+}
+
+std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
+                                    std::u16string_view commandLine) {
+    const auto file = ProgramFile::open(root, program);
+    if (!file) return std::nullopt;
+    return launchProcess(root, *file, commandLine);
+}
+
+std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine) {
+    const DeviceRoot* device = currentDevice();
+    if (device == nullptr) return std::nullopt;
+    return startProcess(*device, program, commandLine);
+}
+
+bool shellOpen(const DeviceRoot& root, std::u16string_view file, std::u16string_view parameters) {
+    auto process = startProcess(root, file, parameters);
+    if (!process) return false;
+    process->detach();
+    return true;
+}
+
+bool shellOpen(std::u16string_view file, std::u16string_view parameters) {
+    const DeviceRoot* device = currentDevice();
+    return device != nullptr && shellOpen(*device, file, parameters);
+}
+
+std::u16string commandLine(int argc, const char* const* argv) {
+    std::u16string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += u' ';
+        line += toUtf16(argv[i]);
+    }
+    return line;
+}
+
+}  // namespace ce

@@ -1,0 +1,16 @@
+#include "platform/notify/reboot.h"
+
+#include "platform/notify/service_channel.h"
+
+namespace ce {
+
+bool exitWindowsReboot(const DeviceRoot& device) {
+    return requestService(device, ServiceRequest::Reboot) == ServiceAnswer::Done;
+}
+
+bool exitWindowsReboot() {
+    const DeviceRoot* device = currentDevice();
+    return device != nullptr && exitWindowsReboot(*device);
+}
+
+}  // namespace ce

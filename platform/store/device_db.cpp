@@ -1,0 +1,264 @@
+#include "platform/store/device_db.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "platform/base/no_destructor.h"
+
+namespace ce {
+
+namespace {
+// Long enough for any other process's short transaction, short enough that a stuck writer shows
+// up as a failed call rather than a hang.
+constexpr int kBusyTimeoutMs = 10'000;
+}  // namespace
+
+// ---- Query ----
+
+Query::Query(Query&& other) noexcept : stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+Query::~Query() {
+    if (stmt_ != nullptr) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+}
+
+bool Query::bind(int index, std::int64_t value) {
+    return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+}
+
+bool Query::bind(int index, std::string_view text) {
+    // A zero-length text is bound as '' (not NULL): SQLite takes a non-null pointer for that.
+    return sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool Query::bindBlob(int index, std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kEmpty = 0;
+    return sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmpty : bytes.data(), bytes.size(),
+                               SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool Query::bindNull(int index) {
+    return sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+}
+
+Query::Step Query::step() {
+    switch (sqlite3_step(stmt_)) {
+        case SQLITE_ROW:
+            return Step::Row;
+        case SQLITE_DONE:
+            return Step::Done;
+        default:
+            return Step::Error;
+    }
+}
+
+bool Query::run() {
+    for (;;) {
+        switch (step()) {
+            case Step::Row:
+                continue;
+            case Step::Done:
+                return true;
+            case Step::Error:
+                return false;
+        }
+    }
+}
+
+std::int64_t Query::columnInt64(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
+std::string Query::columnText(int index) const {
+    const auto* text = sqlite3_column_text(stmt_, index);
+    const int size = sqlite3_column_bytes(stmt_, index);
+    if (text == nullptr) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+std::vector<std::uint8_t> Query::columnBlob(int index) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
+    const int size = sqlite3_column_bytes(stmt_, index);
+    if (data == nullptr) return {};
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
+bool Query::columnIsNull(int index) const {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+// ---- DeviceDb ----
+
+std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, OpenMode mode) {
+    sqlite3* raw = nullptr;
+    // FULLMUTEX: the connection may be shared by threads (the Transaction lock orders them, the
+    // library's own mutex guards the rest). SQLite opens its files close-on-exec.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    std::unique_ptr<DeviceDb> db(new DeviceDb(raw));
+    if (rc != SQLITE_OK) return nullptr;
+
+    sqlite3_extended_result_codes(raw, 1);
+    if (sqlite3_busy_timeout(raw, kBusyTimeoutMs) != SQLITE_OK) return nullptr;
+    // WAL is a property of the file and stays once set. NORMAL sync in WAL mode never corrupts the
+    // database and loses nothing when a process dies; only a host power cut may drop the last
+    // commits.
+    if (!db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
+        return nullptr;
+    }
+    return db;
+}
+
+std::shared_ptr<DeviceDb> DeviceDb::processShared(const DeviceRoot& root) {
+    struct Shared {
+        std::mutex mutex;
+        std::filesystem::path path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::shared_ptr<DeviceDb> db;
+    };
+    // Never destroyed: a thread still busy at exit may hold it. The kernel closes the files; a
+    // database in WAL mode takes that as it takes a killed process, without any loss.
+    static NoDestructor<Shared> shared;
+
+    const std::filesystem::path path = root.dbPath();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    std::lock_guard lock(shared->mutex);
+    // The kept connection holds the old file open, so its inode cannot be handed to a new file:
+    // the same device and inode are the same file.
+    if (shared->db && shared->path == path && shared->device == st.st_dev &&
+        shared->inode == st.st_ino) {
+        return shared->db;
+    }
+    shared->db.reset();
+    std::shared_ptr<DeviceDb> db = open(path, OpenMode::Existing);
+    if (!db) return nullptr;
+    shared->path = path;
+    shared->device = st.st_dev;
+    shared->inode = st.st_ino;
+    shared->db = db;
+    return db;
+}
+
+DeviceDb::~DeviceDb() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+bool DeviceDb::exec(std::string_view sql) {
+    std::lock_guard lock(mutex_);
+    const std::string text(sql);
+    return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::optional<Query> DeviceDb::prepare(std::string_view sql) {
+    std::lock_guard lock(mutex_);
+    std::string key(sql);
+    if (auto it = statements_.find(key); it != statements_.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return Query(it->second);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt, nullptr) != SQLITE_OK ||
+        stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    statements_.emplace(std::move(key), stmt);
+    return Query(stmt);
+}
+
+std::optional<DeviceDb::Transaction> DeviceDb::begin(TransactionKind kind) {
+    std::unique_lock lock(mutex_);
+    if (sqlite3_get_autocommit(db_) == 0) return std::nullopt;  // already inside one
+    const char* sql = kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED";
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
+    return Transaction(*this, std::move(lock));
+}
+
+bool DeviceDb::inTransaction() {
+    std::lock_guard lock(mutex_);
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+void DeviceDb::endTransaction(bool commit, bool& ok) {
+    if (commit) {
+        ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) return;
+    }
+    // A failed COMMIT may leave the transaction open; roll it back so the connection stays usable.
+    if (sqlite3_get_autocommit(db_) == 0) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+bool DeviceDb::ensureSchema(std::string_view subsystem, std::string_view ddl) {
+    std::lock_guard lock(mutex_);
+    if (schemas_.find(subsystem) != schemas_.end()) return true;
+    // Most opens find the schema in place: a read says so without taking the write lock. The
+    // statements are kept beside their subsystem's name, so a changed schema runs again.
+    bool current = false;
+    if (auto tx = begin(TransactionKind::Read)) {
+        auto q = prepare("SELECT ddl FROM device_schema WHERE subsystem = ?1");
+        current =
+            q && q->bind(1, subsystem) && q->step() == Query::Step::Row && q->columnText(0) == ddl;
+    }
+    if (!current) {
+        auto tx = begin(TransactionKind::Write);
+        if (!tx ||
+            !exec("CREATE TABLE IF NOT EXISTS device_schema("
+                  "subsystem TEXT PRIMARY KEY, ddl TEXT NOT NULL)") ||
+            !exec(ddl)) {
+            return false;
+        }
+        auto q = prepare(
+            "INSERT INTO device_schema(subsystem, ddl) VALUES (?1, ?2) "
+            "ON CONFLICT(subsystem) DO UPDATE SET ddl = excluded.ddl");
+        if (!q || !q->bind(1, subsystem) || !q->bind(2, ddl) || !q->run() || !tx->commit()) {
+            return false;
+        }
+    }
+    schemas_.emplace(subsystem);
+    return true;
+}
+
+std::int64_t DeviceDb::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::string DeviceDb::lastError() const {
+    return sqlite3_errmsg(db_);
+}
+
+// ---- Transaction ----
+
+DeviceDb::Transaction::Transaction(Transaction&& other) noexcept
+    : db_(other.db_), lock_(std::move(other.lock_)), open_(other.open_) {
+    other.open_ = false;
+}
+
+DeviceDb::Transaction::~Transaction() {
+    if (open_) {
+        bool ignored = false;
+        db_->endTransaction(false, ignored);
+    }
+}
+
+bool DeviceDb::Transaction::commit() {
+    if (!open_) return false;
+    open_ = false;
+    bool ok = false;
+    db_->endTransaction(true, ok);
+    return ok;
+}
+
+}  // namespace ce
