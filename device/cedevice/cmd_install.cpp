@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "device/installer/app_installer.h"
 #include "device/cedevice/cedevice_commands.h"
@@ -46,17 +47,13 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
         }
         const std::filesystem::path package =
             from->empty() ? defaultPackageFolder() : std::filesystem::path(*from);
-        InstallResult result;
-        std::string error;
-        if (!installApplication(*root, package, ce::toUtf16(*folder), result, error)) {
-            exitCode = fail(error);
+        const auto result = installApplication(*root, package, ce::toUtf16(*folder));
+        if (!result) {
+            exitCode = fail(result.error().message());
             return;
         }
-        std::printf("%s %s: %s\n", result.upgraded ? "Upgraded" : "Installed",
-                    ce::toUtf8(result.installFolder).c_str(), joined(result.files).c_str());
-        if (!result.notInPackage.empty()) {
-            std::printf("Not in the package: %s\n", joined(result.notInPackage).c_str());
-        }
+        std::printf("%s %s: %s\n", result->upgraded ? "Upgraded" : "Installed",
+                    ce::toUtf8(result->installFolder).c_str(), joined(result->files).c_str());
         exitCode = 0;
     });
 }

@@ -22,15 +22,14 @@ void addUninstallCommand(CLI::App& app, int& exitCode) {
             exitCode = 1;
             return;
         }
-        UninstallResult result;
-        std::string error;
-        if (!uninstallApplication(*root, ce::toUtf16(*folder), result, error)) {
-            exitCode = fail(error);
+        const auto result = uninstallApplication(*root, ce::toUtf16(*folder));
+        if (!result) {
+            exitCode = fail(result.error().message());
             return;
         }
-        std::printf("Removed %s (%zu files)\n", ce::toUtf8(result.installFolder).c_str(),
-                    result.filesRemoved);
-        if (!result.setupLibraryRan) {
+        std::printf("Removed %s (%zu files)\n", ce::toUtf8(result->installFolder).c_str(),
+                    result->filesRemoved);
+        if (!result->setupLibraryRan) {
             std::printf("Its setup library could not be loaded: nothing else was cleaned up\n");
         }
         exitCode = 0;

@@ -1,19 +1,15 @@
 #include "device/installer/app_installer.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <system_error>
 
+#include "device/installer/file_transaction.h"
+#include "device/installer/package_manifest.h"
+#include "platform/base/text.h"
 #include "platform/files/device_files.h"
 #include "platform/files/device_path.h"
 #include "platform/files/library.h"
-#include "platform/store/registry.h"
 #include "platform/files/setup_library.h"
-#include "platform/base/text.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::device {
 
@@ -51,39 +47,33 @@ void deleteRecord(const ce::DeviceRoot& root, std::u16string_view name) {
     }
 }
 
-// Copies a host file into the device under a temporary name and renames it into place, so a
-// program of the old installation that is running keeps its file and nobody sees half a file.
-bool copyIntoDevice(const ce::DeviceRoot& root, const fs::path& source,
-                    std::u16string_view target) {
-    const auto host = ce::toHostPath(root, target);
-    if (!host) return false;
-    std::string temp = (host->parent_path() / ("." + host->filename().native() + ".XXXXXX"));
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    std::error_code ec;
-    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    // Only the owner's bits: a device's files, its programs too, are private to its owner.
-    if (!ec) fs::permissions(temp, fs::status(source, ec).permissions() & fs::perms::owner_all, ec);
-    if (!ec) fs::rename(temp, *host, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
-}
-
-bool isRegularFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 void removeFiles(const ce::DeviceRoot& root, const std::vector<std::u16string>& files) {
     for (const auto& file : files) (void)ce::deleteFile(root, file);
 }
 
+// Removes the folders below `folder` that held the given files, as far as they are empty now.
+void removeEmptyFoldersBelow(const ce::DeviceRoot& root, std::u16string_view folder,
+                             const std::vector<std::u16string>& files) {
+    for (const auto& file : files) {
+        std::u16string_view path = file;
+        for (;;) {
+            const std::size_t separator = path.rfind(u'\\');
+            if (separator == std::u16string_view::npos || separator <= folder.size()) break;
+            path = path.substr(0, separator);
+            if (!ce::equalsIgnoreCase(path.substr(0, folder.size() + 1),
+                                      std::u16string(folder) + u"\\") ||
+                !ce::removeFolder(root, path)) {
+                break;
+            }
+        }
+    }
+}
+
 // Removes the kept setup library and its folder.
-void removeKeptSetup(const ce::DeviceRoot& root, std::u16string_view name) {
-    const std::u16string folder = keptSetupFolder(name);
-    (void)ce::deleteFile(root, folder + u"\\" + std::u16string(kSetupLibraryName));
-    (void)ce::removeFolder(root, folder);
+void removeKeptSetup(const ce::DeviceRoot& root, std::u16string_view name,
+                     std::u16string_view library) {
+    (void)ce::deleteFile(root, library);
+    (void)ce::removeFolder(root, keptSetupFolder(name));
 }
 
 struct SetupExports {
@@ -160,111 +150,109 @@ std::optional<std::u16string> normalizeInstallFolder(std::u16string_view folder)
     return normal;
 }
 
-bool installApplication(const ce::DeviceRoot& root, const fs::path& packageFolder,
-                        std::u16string_view installFolder, InstallResult& result,
-                        std::string& error) {
+ce::Result<InstallResult> installApplication(const ce::DeviceRoot& root,
+                                             const fs::path& packageFolder,
+                                             std::u16string_view installFolder) {
     const auto folder = normalizeInstallFolder(installFolder);
     if (!folder) {
-        error = "not an installation folder below \"\\\": " + ce::toUtf8(installFolder);
-        return false;
+        return ce::Error::of(ce::Errc::Invalid, ce::toUtf8(installFolder),
+                             "not an installation folder below \"\\\"");
+    }
+    auto manifest = readPackageManifest(packageFolder);
+    if (!manifest) return manifest.error();
+    if (ce::Status present = checkPackageFiles(*manifest, packageFolder); !present) {
+        return present.error();
     }
     const std::u16string name = ce::lastComponent(*folder);
-    const fs::path setupSource = packageFolder / ce::toUtf8(kSetupLibraryName);
-    if (!isRegularFile(setupSource)) {
-        error =
-            "the package in " + packageFolder.string() + " has no " + ce::toUtf8(kSetupLibraryName);
-        return false;
-    }
     const auto previous = installedApplication(root, name);
     if (previous && !ce::equalsIgnoreCase(previous->installFolder, *folder)) {
-        error = ce::toUtf8(name) + " is installed in " + ce::toUtf8(previous->installFolder) +
-                "; uninstall it first";
-        return false;
+        return ce::Error::of(
+            ce::Errc::Refused, ce::toUtf8(name),
+            "installed in " + ce::toUtf8(previous->installFolder) + "; uninstall it first");
     }
 
+    // Until finish(), leaving this function puts every file back as it was.
+    FileTransaction transaction(root);
     // The setup library is kept in the device for the removal, and runs from there now: it
     // belongs to the device its file lies in.
-    const std::u16string keptFolder = keptSetupFolder(name);
-    const std::u16string kept = keptFolder + u"\\" + std::u16string(kSetupLibraryName);
-    if (!ce::createFolders(root, keptFolder) || !copyIntoDevice(root, setupSource, kept)) {
-        error = "cannot copy the setup library into " + ce::toUtf8(keptFolder);
-        return false;
-    }
+    const fs::path setupSource = packageFolder / manifest->setupLibrary.source;
+    const std::u16string kept = std::u16string(keptSetupFolder(name)) + u"\\" +
+                                ce::toUtf16(manifest->setupLibrary.source.filename().string());
+    if (ce::Status staged = transaction.stage(setupSource, kept); !staged) return staged.error();
+    if (ce::Status placed = transaction.commit(); !placed) return placed.error();
     auto library = ce::Library::load(root, kept);
     const SetupExports setup = library ? exportsOf(*library) : SetupExports{};
     if (!setup.complete()) {
-        if (!previous) removeKeptSetup(root, name);
-        error = "cannot load the package's setup library and its four exports";
-        return false;
+        return ce::Error::of(ce::Errc::Invalid, setupSource.string(),
+                             "not a setup library with the four exports");
     }
     if (setup.installInit(nullptr, 1, previous ? 1 : 0, folder->c_str()) !=
         ce::kInstallInitContinue) {
-        if (!previous) removeKeptSetup(root, name);
-        error = "the setup library cancelled the installation";
-        return false;
+        return ce::Error::of(ce::Errc::Refused, ce::toUtf8(*folder),
+                             "the setup library cancelled the installation");
     }
 
     InstalledApplication app;
     app.name = name;
     app.installFolder = *folder;
     app.setupLibrary = kept;
-    result = InstallResult{};
+    InstallResult result;
     result.installFolder = *folder;
     result.upgraded = previous.has_value();
-    const bool folderMade = ce::createFolders(root, *folder);
-    for (const std::u16string_view file : kPackageFiles) {
-        const fs::path source = packageFolder / ce::toUtf8(file);
-        if (!isRegularFile(source)) {
-            result.notInPackage.emplace_back(file);
-            continue;
-        }
-        const std::u16string target = *folder + u"\\" + std::u16string(file);
-        if (!folderMade || !copyIntoDevice(root, source, target)) {
-            removeFiles(root, app.files);
-            if (!previous) {
-                (void)ce::removeFolder(root, *folder);
-                removeKeptSetup(root, name);
-            }
-            error = "cannot copy " + ce::toUtf8(file) + " into " + ce::toUtf8(*folder);
-            return false;
+    if (ce::Status made = transaction.makeFolders(*folder); !made) return made.error();
+    for (const PackageFile& file : manifest->files) {
+        const std::u16string target = *folder + u"\\" + file.target;
+        if (ce::Status staged = transaction.stage(packageFolder / file.source, target); !staged) {
+            return staged.error();
         }
         app.files.push_back(target);
-        result.files.emplace_back(file);
+        result.files.push_back(file.target);
     }
+    if (ce::Status placed = transaction.commit(); !placed) return placed.error();
+    transaction.finish();
 
     if (setup.installExit(nullptr, folder->c_str(), 0, 0, 0, 0, 0) == ce::kInstallExitUninstall) {
-        removeFiles(root, previous ? unionOf(app.files, previous->files) : app.files);
+        const auto files = previous ? unionOf(app.files, previous->files) : app.files;
+        removeFiles(root, files);
+        removeEmptyFoldersBelow(root, *folder, files);
         (void)ce::removeFolder(root, *folder);
         library.reset();
-        removeKeptSetup(root, name);
+        if (previous) removeKeptSetup(root, name, previous->setupLibrary);
+        removeKeptSetup(root, name, kept);
         deleteRecord(root, name);
-        error = "the setup library reported a failed installation; it was removed again";
-        return false;
+        return ce::Error::of(ce::Errc::Refused, ce::toUtf8(*folder),
+                             "the setup library reported a failed installation; it was removed "
+                             "again");
     }
     if (previous) {
+        std::vector<std::u16string> dropped;
         for (const auto& old : previous->files) {
             const bool stillShipped =
                 std::any_of(app.files.begin(), app.files.end(),
                             [&](const auto& file) { return ce::equalsIgnoreCase(file, old); });
-            if (!stillShipped) (void)ce::deleteFile(root, old);
+            if (!stillShipped && ce::deleteFile(root, old)) dropped.push_back(old);
+        }
+        removeEmptyFoldersBelow(root, *folder, dropped);
+        if (!ce::equalsIgnoreCase(previous->setupLibrary, kept)) {
+            (void)ce::deleteFile(root, previous->setupLibrary);
         }
     }
     if (!writeRecord(root, app)) {
-        error = "installed, but cannot record the installation in the registry";
-        return false;
+        return ce::Error::of(ce::Errc::Io, "HKEY_LOCAL_MACHINE\\" + ce::toUtf8(recordKey(name)),
+                             "installed, but the installation cannot be recorded in the registry");
     }
-    return true;
+    return result;
 }
 
-bool uninstallApplication(const ce::DeviceRoot& root, std::u16string_view installFolder,
-                          UninstallResult& result, std::string& error) {
+ce::Result<UninstallResult> uninstallApplication(const ce::DeviceRoot& root,
+                                                 std::u16string_view installFolder) {
     const auto folder = normalizeInstallFolder(installFolder);
     const auto app = folder ? installedApplication(root, ce::lastComponent(*folder)) : std::nullopt;
     if (!app || !ce::equalsIgnoreCase(app->installFolder, *folder)) {
-        error = "nothing is installed in " + ce::toUtf8(installFolder);
-        return false;
+        return ce::Error::of(ce::Errc::NotFound, ce::toUtf8(installFolder),
+                             "nothing is installed there");
     }
-    result = UninstallResult{};
+    UninstallResult result;
     result.installFolder = app->installFolder;
 
     auto library =
@@ -273,19 +261,20 @@ bool uninstallApplication(const ce::DeviceRoot& root, std::u16string_view instal
     result.setupLibraryRan = setup.complete();
     if (setup.complete() &&
         setup.uninstallInit(nullptr, app->installFolder.c_str()) != ce::kUninstallInitContinue) {
-        error = "the setup library kept " + ce::toUtf8(app->name) + " installed";
-        return false;
+        return ce::Error::of(ce::Errc::Refused, ce::toUtf8(app->installFolder),
+                             "the setup library kept " + ce::toUtf8(app->name) + " installed");
     }
     for (const auto& file : app->files) {
         if (ce::deleteFile(root, file)) ++result.filesRemoved;
     }
+    removeEmptyFoldersBelow(root, app->installFolder, app->files);
     // Only when empty: what the product made itself (its store) stays, as on the platform.
     (void)ce::removeFolder(root, app->installFolder);
     if (setup.complete()) (void)setup.uninstallExit(nullptr);
     library.reset();
-    removeKeptSetup(root, app->name);
+    removeKeptSetup(root, app->name, app->setupLibrary);
     deleteRecord(root, app->name);
-    return true;
+    return result;
 }
 
 }  // namespace orlavo::device

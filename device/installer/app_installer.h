@@ -2,10 +2,14 @@
 // takes it out again, calling the package's setup library around its own work as the platform's
 // installer does (platform/setup_library.h):
 //
-// - install: Install_Init, copy the package's files, Install_Exit with the folder; an answer of 1
-//   removes the installation again. Installing into the folder of an existing installation
-//   upgrades it: its files are replaced, files the new package no longer has are removed, and what
-//   the product made itself (its store, its settings) stays.
+// - install: the package's manifest (package_manifest.h) says which files it has and where each
+//   goes below the installation folder, and which is its setup library. Install_Init, copy the
+//   files, Install_Exit with the folder; an answer of 1 removes the installation again. The files
+//   are copied beside their places first and put in place only when every copy succeeded; a
+//   failure puts back what was replaced, so the device is as before and Install_Exit is not
+//   called for an installation that did not happen. Installing into the folder of an existing
+//   installation upgrades it: its files are replaced, files the new package no longer has are
+//   removed, and what the product made itself (its store, its settings) stays.
 // - uninstall: Uninstall_Init (1 keeps the product), remove the installed files, Uninstall_Exit.
 //
 // Each installation is recorded under HKEY_LOCAL_MACHINE "Software\Apps\<name>" (the folder's last
@@ -21,19 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/files/device_root.h"
 
 namespace orlavo::device {
 
 inline constexpr std::u16string_view kDefaultInstallFolder = u"\\Program Files\\Orlavo";
-inline constexpr std::u16string_view kSetupLibraryName = u"QuillonSetup.dll";
-
-// The product's package: the six deliverables and the resource files. A package folder may lack
-// any of them but the setup library.
-inline constexpr std::u16string_view kPackageFiles[] = {
-    u"Orlavo.exe",       u"OrlavoUtil.exe",   u"Orlavo.dll",
-    u"QuillonSetup.dll", u"QuillonCheck.exe", u"OrlavoCustomTool.exe",
-    u"local.dat",        u"help.html",        u"Notify.wav"};
 
 inline constexpr std::u16string_view kAppsKey = u"Software\\Apps";
 inline constexpr std::u16string_view kAppManagerFolder = u"\\Windows\\AppMgr";
@@ -57,16 +54,15 @@ std::optional<std::u16string> normalizeInstallFolder(std::u16string_view folder)
 struct InstallResult {
     std::u16string installFolder;
     bool upgraded = false;
-    std::vector<std::u16string> files;         // the names copied, in package order
-    std::vector<std::u16string> notInPackage;  // the package's names the folder lacked
+    std::vector<std::u16string> files;  // the targets copied, below the folder, in manifest order
 };
 
-// Installs the package found in the host folder `packageFolder`. On failure `error` says why in
-// one line and the device is as before (an upgrade whose Install_Exit failed is removed whole).
-[[nodiscard]] bool installApplication(const ce::DeviceRoot& root,
-                                      const std::filesystem::path& packageFolder,
-                                      std::u16string_view installFolder, InstallResult& result,
-                                      std::string& error);
+// Installs the package found in the host folder `packageFolder`. On failure the error names the
+// path concerned and the cause, and the device is as before (but an installation whose
+// Install_Exit failed is removed whole, an upgraded one too).
+ce::Result<InstallResult> installApplication(const ce::DeviceRoot& root,
+                                             const std::filesystem::path& packageFolder,
+                                             std::u16string_view installFolder);
 
 struct UninstallResult {
     std::u16string installFolder;
@@ -74,10 +70,9 @@ struct UninstallResult {
     bool setupLibraryRan = false;  // false when the kept setup library could not be loaded
 };
 
-// Removes the installation in that folder. Fails (with `error`) when nothing is installed there
-// or the setup library keeps the product.
-[[nodiscard]] bool uninstallApplication(const ce::DeviceRoot& root,
-                                        std::u16string_view installFolder, UninstallResult& result,
-                                        std::string& error);
+// Removes the installation in that folder. Fails when nothing is installed there (NotFound) or
+// the setup library keeps the product (Refused).
+ce::Result<UninstallResult> uninstallApplication(const ce::DeviceRoot& root,
+                                                 std::u16string_view installFolder);
 
 }  // namespace orlavo::device

@@ -2,6 +2,10 @@
 // with test packages whose runner is the test runner.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+
 #include "install_test_support.h"
 #include "platform/files/file_version.h"
 
@@ -12,8 +16,66 @@ const std::u16string kFolder = u"\\Program Files\\Orlavo";
 const std::u16string kShared = u"\\Program Files\\Mirelant\\Shared\\QuillonCheck.exe";
 const std::u16string kShortcut = u"\\Windows\\StartUp\\QuillonCheck.lnk";
 
+// What an installation may change on a device: every file and folder below fs/ with its bytes,
+// and every registry value under the two roots that the installer and the setup library write.
+struct DeviceState {
+    std::map<std::string, std::string> files;   // host path below fs/ ("/" ends a folder)
+    std::map<std::string, std::string> values;  // root, key path and value name; type and bytes
+
+    // The names whose entries differ between the two states, for a readable failure.
+    static std::vector<std::string> differences(const DeviceState& a, const DeviceState& b) {
+        std::vector<std::string> names;
+        const auto compare = [&](const auto& x, const auto& y) {
+            for (const auto& [name, bytes] : x) {
+                const auto other = y.find(name);
+                if (other == y.end() || other->second != bytes) names.push_back(name);
+            }
+            for (const auto& [name, bytes] : y) {
+                if (!x.contains(name)) names.push_back(name);
+            }
+        };
+        compare(a.files, b.files);
+        compare(a.values, b.values);
+        return names;
+    }
+};
+
 class AppInstallerTest : public InstallTest {
   protected:
+    DeviceState deviceState() const {
+        DeviceState state;
+        const fs::path top = root().fsDir();
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const std::string name = entry.path().lexically_relative(top).string();
+            if (entry.is_directory()) {
+                state.files[name + "/"] = "";
+            } else {
+                state.files[name] = readFile(entry.path());
+            }
+        }
+        auto reg = registry();
+        for (const auto regRoot : {ce::RegRoot::LocalMachine, ce::RegRoot::CurrentUser}) {
+            addValues(reg, regRoot, std::u16string(ce::regRootName(regRoot)), u"", state);
+        }
+        return state;
+    }
+
+    static void addValues(ce::Registry& reg, ce::RegRoot regRoot, const std::u16string& label,
+                          const std::u16string& keyPath, DeviceState& state) {
+        const auto key = reg.openKey(regRoot, keyPath);
+        ASSERT_TRUE(key) << ce::toUtf8(keyPath);
+        for (const auto& name : key->valueNames().value_or(std::vector<std::u16string>{})) {
+            const auto value = key->getValue(name);
+            ASSERT_TRUE(value);
+            state.values[ce::toUtf8(label + u"\\" + keyPath + u"\\" + name)] =
+                std::to_string(static_cast<std::uint32_t>(value->type)) + ":" +
+                std::string(value->data.begin(), value->data.end());
+        }
+        for (const auto& sub : key->subkeys().value_or(std::vector<std::u16string>{})) {
+            addValues(reg, regRoot, label, keyPath.empty() ? sub : keyPath + u"\\" + sub, state);
+        }
+    }
+
     ProgramResult install(const fs::path& package, const std::string& folderPath = "") {
         std::vector<std::string> args{"install", device.string(), "--from", package.string()};
         if (!folderPath.empty()) args.insert(args.end(), {"--folder", folderPath});
@@ -91,9 +153,49 @@ TEST_F(AppInstallerTest, AFailedInstallExitRemovesTheInstallationAgain) {
     EXPECT_FALSE(registry().openKey(ce::RegRoot::LocalMachine, u"Software\\Apps\\Orlavo"));
 }
 
+// A file that cannot be put in place (a folder stands where it goes, after every other file of
+// the package) fails the installation with its path and cause, and the device is as it was: an
+// older installation byte for byte with its record and registration, no trace of the new one.
+TEST_F(AppInstallerTest, AFailedCopyChangesNothingAndSaysWhy) {
+    for (const bool overAnInstallation : {true, false}) {
+        SCOPED_TRACE(overAnInstallation ? "over an installation" : "on a device without one");
+        if (!overAnInstallation) {
+            device = folder.path() / "dev-empty";
+            ASSERT_EQ(cedevice({"create", device.string()}).exitCode, 0);
+        } else {
+            ASSERT_EQ(install(makePackage("1.2")).exitCode, 0);
+            waitForTheInstalledRunner(kFolder);
+        }
+        // Every file of the new package differs from the installed one.
+        const fs::path package = makePackage("2.0");
+        for (const char* name : {"QuillonSetup.dll", "OrlavoUtil.exe", "OrlavoCustomTool.exe"}) {
+            std::ofstream(package / name, std::ios::binary | std::ios::app) << "new";
+        }
+        addToPackage(package, "help.html", "new help");
+        fs::create_directories(host(kFolder + u"\\help.html"));
+        const DeviceState before = deviceState();
+
+        const auto result = install(package);
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+        EXPECT_NE(result.err.find("\\Program Files\\Orlavo\\help.html"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(std::strerror(EISDIR)), std::string::npos) << result.err;
+        EXPECT_EQ(DeviceState::differences(before, deviceState()), std::vector<std::string>{});
+
+        // Nothing of the failed attempt is in the way of the next one.
+        fs::remove(host(kFolder + u"\\help.html"));
+        const auto again = install(package);
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(readFile(host(kFolder + u"\\help.html")), "new help");
+        EXPECT_EQ(readFile(host(u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll")),
+                  readFile(package / "QuillonSetup.dll"));
+    }
+}
+
 TEST_F(AppInstallerTest, InstallingOverAnInstallationUpgradesIt) {
     const fs::path first = makePackage("1.2");
-    std::ofstream(first / "help.html") << "old help";
+    addToPackage(first, "help.html", "old help");
     ASSERT_EQ(install(first).exitCode, 0);
     writeIn(kFolder + u"\\storage.dat", "events");
     ASSERT_TRUE(

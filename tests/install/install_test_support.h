@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
 #include "tests/device/create/cedevice_runner.h"
+#include "tests/device_programs.h"
+#include "tests/eventually.h"
 #include "tests/platform/registry/test_process.h"
 
 namespace orlavo::test {
@@ -35,6 +38,9 @@ struct BuiltFiles {
         return fs::path(CHECK_VERSIONS_DIR) / ("check-" + version) / "QuillonCheck.exe";
     }
 };
+
+// The manifest a package folder lists its files in.
+inline constexpr const char* kManifestName = "package.manifest";
 
 // The file the test runner appends its command line to, one line per start, in its own folder.
 inline constexpr const char* kRunnerStartsFile = "runner-starts.txt";
@@ -111,7 +117,8 @@ class InstallTest : public ::testing::Test {
     }
 
     // A package folder on the host with the setup library, the custom tool, the test runner as
-    // OrlavoUtil.exe and the check program of the given version.
+    // OrlavoUtil.exe and the check program of the given version, and the manifest that lists them
+    // (each into the installation folder under its own name).
     fs::path makePackage(const std::string& checkVersion = "1.2") {
         const fs::path package = folder.path() / ("package-" + std::to_string(packages_++));
         fs::create_directories(package);
@@ -120,7 +127,36 @@ class InstallTest : public ::testing::Test {
         fs::copy_file(BuiltFiles::testRunner(), package / "OrlavoUtil.exe");
         fs::copy_file(BuiltFiles::checkProgramOfVersion(checkVersion),
                       package / "QuillonCheck.exe");
+        std::string manifest = "setup\tQuillonSetup.dll\n";
+        for (const char* name :
+             {"OrlavoUtil.exe", "QuillonSetup.dll", "QuillonCheck.exe", "OrlavoCustomTool.exe"}) {
+            manifest += manifestFileLine(name);
+        }
+        std::ofstream(package / kManifestName, std::ios::binary) << manifest;
         return package;
+    }
+
+    // The manifest line that copies a package's file to `target` (by default its own name in the
+    // installation folder).
+    static std::string manifestFileLine(const std::string& source, const std::string& target = "") {
+        return "file\t" + source + "\t" + (target.empty() ? "%InstallDir%\\" + source : target) +
+               "\n";
+    }
+
+    // Puts a file with those bytes into a package and lists it at the end of its manifest.
+    static void addToPackage(const fs::path& package, const std::string& name,
+                             const std::string& bytes, const std::string& target = "") {
+        fs::create_directories((package / name).parent_path());
+        std::ofstream(package / name, std::ios::binary) << bytes;
+        std::ofstream(package / kManifestName, std::ios::binary | std::ios::app)
+            << manifestFileLine(name, target);
+    }
+
+    // Waits until the runner that an installation starts has been started and has ended, so that
+    // nothing changes the device behind the test's back.
+    void waitForTheInstalledRunner(std::u16string_view folderPath) const {
+        ASSERT_FALSE(runnerStarts(folderPath, 1, std::chrono::seconds(60)).empty());
+        ASSERT_TRUE(eventually([&] { return !programOfDeviceRuns(root().fsDir()); }));
     }
 
     // The command lines the test runner in that device folder was started with, waiting up to
