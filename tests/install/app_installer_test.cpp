@@ -153,43 +153,66 @@ TEST_F(AppInstallerTest, AFailedInstallExitRemovesTheInstallationAgain) {
     EXPECT_FALSE(registry().openKey(ce::RegRoot::LocalMachine, u"Software\\Apps\\Orlavo"));
 }
 
-// A file that cannot be put in place (a folder stands where it goes, after every other file of
-// the package) fails the installation with its path and cause, and the device is as it was: an
-// older installation byte for byte with its record and registration, no trace of the new one.
+// A file of the package that cannot be put in place (something is in its way, after every other
+// file of the package) fails the installation with its path and cause, and the device is as it
+// was: an older installation byte for byte with its record and registration, no trace of the new
+// one.
 TEST_F(AppInstallerTest, AFailedCopyChangesNothingAndSaysWhy) {
-    for (const bool overAnInstallation : {true, false}) {
-        SCOPED_TRACE(overAnInstallation ? "over an installation" : "on a device without one");
-        if (!overAnInstallation) {
-            device = folder.path() / "dev-empty";
+    struct Case {
+        const char* name;
+        const char* target;        // of the package's last file, in the manifest
+        std::u16string installed;  // the same as a device path
+        std::u16string blocked;    // what is in the way
+        bool blockedByFolder;      // a folder, or else a file
+        int cause;                 // the errno the message gives
+    };
+    const Case cases[] = {
+        {"a folder where the file goes", "%InstallDir%\\help.html", kFolder + u"\\help.html",
+         kFolder + u"\\help.html", true, EISDIR},
+        {"a file where its folder goes", "%InstallDir%\\Data\\help.html",
+         kFolder + u"\\Data\\help.html", kFolder + u"\\Data", false, ENOTDIR},
+    };
+    int devices = 0;
+    for (const Case& c : cases) {
+        for (const bool overAnInstallation : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (overAnInstallation ? ", over an installation" : ", on a new device"));
+            device = folder.path() / ("dev-" + std::to_string(devices++));
             ASSERT_EQ(cedevice({"create", device.string()}).exitCode, 0);
-        } else {
-            ASSERT_EQ(install(makePackage("1.2")).exitCode, 0);
-            waitForTheInstalledRunner(kFolder);
-        }
-        // Every file of the new package differs from the installed one.
-        const fs::path package = makePackage("2.0");
-        for (const char* name : {"QuillonSetup.dll", "OrlavoUtil.exe", "OrlavoCustomTool.exe"}) {
-            std::ofstream(package / name, std::ios::binary | std::ios::app) << "new";
-        }
-        addToPackage(package, "help.html", "new help");
-        fs::create_directories(host(kFolder + u"\\help.html"));
-        const DeviceState before = deviceState();
+            if (overAnInstallation) {
+                ASSERT_EQ(install(makePackage("1.2")).exitCode, 0);
+                waitForTheInstalledRunner(kFolder);
+            }
+            // Every file of the new package differs from the installed one.
+            const fs::path package = makePackage("2.0");
+            for (const char* name :
+                 {"QuillonSetup.dll", "OrlavoUtil.exe", "OrlavoCustomTool.exe"}) {
+                std::ofstream(package / name, std::ios::binary | std::ios::app) << "new";
+            }
+            addToPackage(package, "help.html", "new help", c.target);
+            if (c.blockedByFolder) {
+                fs::create_directories(host(c.blocked));
+            } else {
+                writeIn(c.blocked, "in the way");
+            }
+            const DeviceState before = deviceState();
 
-        const auto result = install(package);
-        EXPECT_EQ(result.exitCode, 1) << result.out;
-        EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
-        EXPECT_NE(result.err.find("\\Program Files\\Orlavo\\help.html"), std::string::npos)
-            << result.err;
-        EXPECT_NE(result.err.find(std::strerror(EISDIR)), std::string::npos) << result.err;
-        EXPECT_EQ(DeviceState::differences(before, deviceState()), std::vector<std::string>{});
+            const auto result = install(package);
+            EXPECT_EQ(result.exitCode, 1) << result.out;
+            EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+            EXPECT_NE(result.err.find(ce::toUtf8(c.blocked) + ": "), std::string::npos)
+                << result.err;
+            EXPECT_NE(result.err.find(std::strerror(c.cause)), std::string::npos) << result.err;
+            EXPECT_EQ(DeviceState::differences(before, deviceState()), std::vector<std::string>{});
 
-        // Nothing of the failed attempt is in the way of the next one.
-        fs::remove(host(kFolder + u"\\help.html"));
-        const auto again = install(package);
-        ASSERT_EQ(again.exitCode, 0) << again.err;
-        EXPECT_EQ(readFile(host(kFolder + u"\\help.html")), "new help");
-        EXPECT_EQ(readFile(host(u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll")),
-                  readFile(package / "QuillonSetup.dll"));
+            // Nothing of the failed attempt is in the way of the next one.
+            fs::remove(host(c.blocked));
+            const auto again = install(package);
+            ASSERT_EQ(again.exitCode, 0) << again.err;
+            EXPECT_EQ(readFile(host(c.installed)), "new help");
+            EXPECT_EQ(readFile(host(u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll")),
+                      readFile(package / "QuillonSetup.dll"));
+        }
     }
 }
 
