@@ -1,11 +1,12 @@
 #include "device/installer/package_manifest.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <optional>
+
+#include "platform/base/regular_file.h"
 #include "platform/base/text.h"
 
 namespace orlavo::device {
@@ -169,18 +170,24 @@ ce::Result<PackageManifest> parsePackageManifest(std::string_view text, const fs
 
 ce::Result<PackageManifest> readPackageManifest(const fs::path& packageFolder) {
     const fs::path file = packageFolder / kPackageManifestName;
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (status.type() == fs::file_type::not_found) {
+    ce::UniqueFd fd = ce::openRegularFile(file, O_RDONLY);
+    if (!fd && errno == ENOENT) {
         return ce::Error::of(ce::Errc::NotFound, file.string(),
                              "the package has no manifest listing its files");
     }
-    if (ec) return ce::Error::io(file.string(), ec.value());
-    if (!fs::is_regular_file(status)) return ce::Error::io(file.string(), EISDIR);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return ce::Error::io(file.string(), errno);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return ce::Error::io(file.string(), errno);
+    if (!fd && errno == EINVAL) {
+        return ce::Error::of(ce::Errc::Invalid, file.string(), "not a regular file");
+    }
+    if (!fd) return ce::Error::io(file.string(), errno);
+    std::string text;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return ce::Error::io(file.string(), errno);
+        if (got == 0) break;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
     return parsePackageManifest(text, file);
 }
 

@@ -56,15 +56,19 @@ TEST_F(PackageManifestTest, ThePackageInstallsTheFilesItsManifestLists) {
 
 TEST_F(PackageManifestTest, AMissingOrUnreadableManifestIsRefusedWithItsFileAndLine) {
     const std::string head =
-        "# comment\nsetup\tQuillonSetup.dll\nfile\tOrlavoUtil.exe\t%InstallDir%\\OrlavoUtil.exe\n";
+        "# comment\n"
+        "setup\tQuillonSetup.dll\n"
+        "file\tOrlavoUtil.exe\t%InstallDir%\\OrlavoUtil.exe\n";
     struct Case {
         const char* name;
         std::optional<std::string> manifest;  // nullopt: the package has none
         const char* where;                    // "" or the line, e.g. " line 4"
         const char* cause;                    // a part of the message's cause
+        bool folder = false;                  // a folder stands where the manifest belongs
     };
     const Case cases[] = {
         {"missing", std::nullopt, "", "no manifest"},
+        {"a folder", std::nullopt, "", "not a regular file", true},
         {"empty", "", "", "no \"setup\" line"},
         {"no setup line", "file\tOrlavoUtil.exe\t%InstallDir%\\OrlavoUtil.exe\n", "",
          "no \"setup\" line"},
@@ -106,6 +110,7 @@ TEST_F(PackageManifestTest, AMissingOrUnreadableManifestIsRefusedWithItsFileAndL
         const fs::path manifest = package / kManifestName;
         fs::remove(manifest);
         if (c.manifest) std::ofstream(manifest, std::ios::binary) << *c.manifest;
+        if (c.folder) fs::create_directory(manifest);
 
         const auto result = install(package);
         EXPECT_EQ(result.exitCode, 1) << result.out;
