@@ -41,8 +41,9 @@ ce::Result<FileReader> FileReader::open(const std::filesystem::path& path) {
     UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
     if (fd) return FileReader(std::move(fd));
     const int error = errno;
-    if (error == ENOENT)
+    if (error == ENOENT) {
         return ce::Error::of(ce::Errc::NotFound, path.string(), "cannot open: no such file");
+    }
     if (error == EINVAL) {
         // What openRegularFile refuses: anything that is not a regular file.
         std::error_code ec;

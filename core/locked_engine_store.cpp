@@ -10,8 +10,9 @@ namespace orlavo {
 ce::Result<EngineStore> loadEngineStoreLocked(const StoreIdentity& store,
                                               std::uint32_t lockTimeoutMs) {
     FileLock lock;
-    if (!lock.create(store))
+    if (!lock.create(store)) {
         return lockWaitError(LockWait::kFailed, store.hostPath(), lockTimeoutMs);
+    }
     if (const LockWait wait = lock.wait(lockTimeoutMs); wait != LockWait::kAcquired) {
         return lockWaitError(wait, store.hostPath(), lockTimeoutMs);
     }

@@ -48,8 +48,9 @@ ce::Status LockedStore::lockedSave(StorageList& list) const {
 
 ce::Result<StoreRead> LockedStore::loadWithConversion(ORVList& list) const {
     const std::string what = store_.hostPath().string();
-    if (!list.empty())
+    if (!list.empty()) {
         return ce::Error::of(ce::Errc::Invalid, what, "the list already holds records");
+    }
     list.setPath(store_.hostPath());
     std::optional<StoreHeader> header;
     {
@@ -86,8 +87,9 @@ ce::Status LockedStore::convert(ORVList& list) const {
             UniqueFd fd = ce::openRegularFile(store_.hostPath(), O_RDONLY);
             if (!fd) return ce::Error::io(what, errno, "cannot open");
             struct stat st {};
-            if (::fstat(fd.get(), &st) != 0)
+            if (::fstat(fd.get(), &st) != 0) {
                 return ce::Error::io(what, errno, "cannot read its size");
+            }
             const auto size = static_cast<std::uint64_t>(st.st_size);
             FileReader in(std::move(fd));
             const auto header = StorageList::readHeader(in);

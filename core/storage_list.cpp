@@ -161,8 +161,9 @@ StoreRead StorageList::readRecords(ByteReader& in, RecordLayout layout) {
 }
 
 ce::Status StorageList::save() {
-    if (path_.empty())
+    if (path_.empty()) {
         return ce::Error::of(ce::Errc::Invalid, storeName(path_), "no file is named");
+    }
     return replaceFile(
         path_, [this](ByteWriter& out) { return save(out); }, writeFault_);
 }
