@@ -102,7 +102,7 @@ bool saveStore(const ce::DeviceRoot& root, ORVList& list) {
     const auto store = StoreIdentity::at(root, kStore);
     if (!store) return false;
     list.setPath(store->hostPath());
-    return LockedStore(*store).lockedSave(list);
+    return LockedStore(*store).lockedSave(list).ok();
 }
 
 bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {

@@ -81,8 +81,10 @@ void BM_SaveFile(benchmark::State& state) {
 void BM_EngineLoadFile(benchmark::State& state) {
     for (auto _ : state) {
         const auto records = loadEngineStore(storePath());
-        if (!records || records->size() != kEvents) state.SkipWithError("engine load failed");
-        benchmark::DoNotOptimize(records->data());
+        if (!records || records->events.size() != kEvents) {
+            state.SkipWithError("engine load failed");
+        }
+        benchmark::DoNotOptimize(records->events.data());
     }
     setItems(state);
 }
@@ -176,7 +178,7 @@ bool tableFigures() {
     std::printf("store of %d events: %.1f MB\n", kEvents, megabytes);
 
     const auto [save, plainSave] =
-        paired([&] { return list.save(); }, [&] { return plainWriteSyncRename(*bytes); });
+        paired([&] { return list.save().ok(); }, [&] { return plainWriteSyncRename(*bytes); });
     std::vector<std::uint8_t> readBack;
     const auto [load, plainLoad] = paired(
         [&] {

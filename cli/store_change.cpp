@@ -20,16 +20,16 @@ int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, con
     std::string error;
     const LockedStore store(identity);
     FileLock lock = store.createLock();
-    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
-        return fail("the store " + identity.hostPath().string() +
-                    " stayed locked by another program; nothing changed");
+    if (const LockWait wait = lock.wait(store.lockTimeoutMs()); wait != LockWait::kAcquired) {
+        return fail(lockWaitError(wait, identity.hostPath(), store.lockTimeoutMs()).message() +
+                    "; nothing changed");
     }
     ORVList list;
-    if (!loadHeldStore(store, list, error)) return fail(error);
-    if (const auto unread = unreadBytes(identity.hostPath(), list); unread > 0) {
-        return fail("the store " + identity.hostPath().string() + " has " + std::to_string(unread) +
-                    " bytes after its last readable record; not changing it, which would drop "
-                    "them");
+    const auto read = loadHeldStore(store, list, error);
+    if (!read) return fail(error);
+    if (const auto message = unreadMessage(identity.hostPath(), *read,
+                                           "not changing the store, which would drop %")) {
+        return fail(*message);
     }
     switch (edit(device, ce::localNow(&device), list, error)) {
         case Edit::kFailed:
@@ -39,8 +39,8 @@ int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, con
         case Edit::kChanged:
             break;
     }
-    if (!store.lockedSave(list)) {
-        return fail("cannot save the store " + identity.hostPath().string() + "; nothing changed");
+    if (const ce::Status saved = store.lockedSave(list); !saved) {
+        return fail("cannot save the store " + saved.error().message() + "; nothing changed");
     }
     saved = true;
     if (list.empty()) {

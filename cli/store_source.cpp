@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/store_check.h"
+#include "core/file_io.h"
 #include "core/file_lock.h"
 #include "core/store_format.h"
 #include "platform/store/clock.h"
@@ -13,25 +14,19 @@ namespace orlavo::cli {
 
 namespace {
 
-void warnAboutUnreadBytes(const std::filesystem::path& file, const ORVList& list) {
-    if (const auto unread = unreadBytes(file, list); unread > 0) {
-        warn(file.string() + ": the last " + std::to_string(unread) +
-             " bytes hold no readable record and are left out");
-    }
+void warnAboutUnreadBytes(const std::filesystem::path& file, const StoreRead& read) {
+    if (const auto message = unreadMessage(file, read, "% are left out")) warn(*message);
 }
 
 std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& error) {
     LoadedStore loaded{std::make_unique<ORVList>(), std::nullopt};
-    if (const auto problem = storeHeaderProblem(file, *loaded.list, false)) {
-        error = *problem;
-        return std::nullopt;
-    }
     loaded.list->setPath(file);
-    if (!loaded.list->load()) {
-        error = "cannot read " + file;
+    const auto read = loaded.list->load();
+    if (!read) {
+        error = read.error().message();
         return std::nullopt;
     }
-    warnAboutUnreadBytes(file, *loaded.list);
+    warnAboutUnreadBytes(file, *read);
     return loaded;
 }
 
@@ -45,8 +40,8 @@ std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string&
     if (!identity) return std::nullopt;
     const LockedStore store(*identity);
     FileLock lock = store.createLock();
-    if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
-        error = "the store " + identity->hostPath().string() + " stayed locked by another program";
+    if (const LockWait wait = lock.wait(store.lockTimeoutMs()); wait != LockWait::kAcquired) {
+        error = lockWaitError(wait, identity->hostPath(), store.lockTimeoutMs()).message();
         return std::nullopt;
     }
     return read(std::move(*root), store, *identity);
@@ -58,33 +53,37 @@ std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& 
         [&](ce::DeviceRoot root, const LockedStore& store,
             const StoreIdentity&) -> std::optional<LoadedStore> {
             LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
-            if (!loadHeldStore(store, *loaded.list, error)) return std::nullopt;
+            const auto read = loadHeldStore(store, *loaded.list, error);
+            if (!read) return std::nullopt;
+            warnAboutUnreadBytes(store.store().hostPath(), *read);
             return loaded;
         });
 }
 
-// Reads a store file with the engine's reader after the engine's header check.
+// Reads a store file with the engine's reader, which makes the engine's header check.
 std::optional<std::vector<EngineItem>> readAsEngine(const std::filesystem::path& file,
                                                     std::string& error) {
-    if (const auto problem = engineHeaderProblem(file)) {
-        error = *problem;
-        return std::nullopt;
-    }
-    auto events = loadEngineStore(file);
-    if (!events) {
-        error = "cannot read " + file.string();
+    auto store = loadEngineStore(file);
+    if (!store) {
+        error = store.error().message();
         return std::nullopt;
     }
     const ORVList list;
-    if (hasForeignMagic(file, list)) {
+    if (store->read.header.magic != list.fileMagic()) {
         warn(file.string() +
              ": the magic is not the event list's; the engine reads the store anyway");
     }
-    if (const auto unread = unreadBytes(file, *events); unread > 0) {
-        warn(file.string() + ": the last " + std::to_string(unread) +
-             " bytes hold no record the engine reads and are left out");
+    if (const auto message =
+            unreadMessage(file, store->read, "the engine reads no further, % are left out")) {
+        warn(*message);
     }
-    return events;
+    return std::move(store->events);
+}
+
+// The header of the file, when it has one to read; the reading itself reports why it has not.
+std::optional<StoreHeader> peekHeader(const std::filesystem::path& file) {
+    auto in = FileReader::open(file);
+    return in ? StorageList::readHeader(*in) : std::nullopt;
 }
 
 std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
@@ -96,8 +95,7 @@ std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std:
             const auto& file = identity.hostPath();
             std::error_code ec;
             if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
-            std::string problem;
-            const auto header = fileHeader(file, problem);
+            const auto header = peekHeader(file);
             ORVList converted;
             if (header && header->magic == converted.fileMagic() &&
                 header->formatVersion == kOldFormatVersion &&
@@ -151,20 +149,17 @@ std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string
     return identity;
 }
 
-bool loadHeldStore(const LockedStore& store, ORVList& list, std::string& error) {
+std::optional<StoreRead> loadHeldStore(const LockedStore& store, ORVList& list,
+                                       std::string& error) {
     const auto& file = store.store().hostPath();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec) && !ec) return true;  // no events yet
-    if (const auto problem = storeHeaderProblem(file, list, true)) {
-        error = *problem;
-        return false;
+    if (!std::filesystem::exists(file, ec) && !ec) return StoreRead{};  // no events yet
+    auto read = store.lockedLoad(list);
+    if (!read) {
+        error = read.error().message();
+        return std::nullopt;
     }
-    if (!store.lockedLoad(list)) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    warnAboutUnreadBytes(file, list);
-    return true;
+    return std::move(read).value();
 }
 
 ce::FileTime LoadedStore::now() const {

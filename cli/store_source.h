@@ -13,6 +13,7 @@
 #include "core/locked_store.h"
 #include "core/orv_list.h"
 #include "core/store_identity.h"
+#include "core/store_read.h"
 #include "platform/files/device_root.h"
 #include "platform/base/time.h"
 
@@ -40,9 +41,11 @@ std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& er
 std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string& error);
 
 // With the store's file mutex held by this thread: loads the device's store into the empty list,
-// converting the older format as every program of the device does. A device without a store file
-// has no events yet.
-[[nodiscard]] bool loadHeldStore(const LockedStore& store, ORVList& list, std::string& error);
+// converting the older format as every program of the device does, and says how far the load got
+// (a damaged record stops it; the caller tells). A device without a store file has no events yet.
+// nullopt with `error` set to one line naming the cause when nothing can be read.
+[[nodiscard]] std::optional<StoreRead> loadHeldStore(const LockedStore& store, ORVList& list,
+                                                     std::string& error);
 
 struct LoadedStore {
     std::unique_ptr<ORVList> list;

@@ -57,6 +57,9 @@ class ByteReader {
     // Offset of the next byte, counted from where the reader started in its source.
     std::uint64_t position() const { return position_; }
 
+    // The errno of a read that the source failed (not the end of the data); 0 when none failed.
+    virtual int readError() const { return 0; }
+
     template <std::integral T>
     static T fromLittleEndian(const unsigned char* bytes) {
         std::make_unsigned_t<T> value = 0;

@@ -1,17 +1,17 @@
 #include "core/engine_store.h"
 
-#include <new>
-
 #include "core/file_io.h"
 #include "core/store_format.h"
 
 namespace orlavo {
 
-bool EngineItem::read(ByteReader& in, RecordLayout layout) {
+ce::Status EngineItem::read(ByteReader& in, RecordLayout layout) {
+    if (ce::Status schedule = readSchedule(in, layout); !schedule) return schedule;
     std::uint16_t length = 0;
-    if (!readSchedule(in, layout) || !in.readLe(length)) return false;
+    if (!in.readLe(length)) return recordCut("its action length");
     actionBlock.assign(length, 0);
-    return in.readExact(actionBlock.data(), actionBlock.size());
+    if (!in.readExact(actionBlock.data(), actionBlock.size())) return recordCut("its action layer");
+    return {};
 }
 
 bool EngineItem::write(ByteWriter& out) const {
@@ -24,31 +24,29 @@ std::unique_ptr<StorageItem> EngineItem::clone() const {
     return std::make_unique<EngineItem>(*this);
 }
 
-std::optional<std::vector<EngineItem>> readEngineStore(ByteReader& in) {
-    std::uint16_t magic = 0;
-    std::uint16_t formatVersion = 0;
-    std::uint32_t storeVersion = 0;
-    if (!in.readLe(magic) || !in.readLe(formatVersion) || !in.readLe(storeVersion) ||
-        formatVersion != kFormatVersion || (storeVersion >> 16) != 0) {
-        return std::nullopt;
+ce::Result<EngineStore> readEngineStore(ByteReader& in, std::string_view what) {
+    EngineStore store;
+    StoreHeader& header = store.read.header;
+    if (!in.readLe(header.magic) || !in.readLe(header.formatVersion) ||
+        !in.readLe(header.storeVersion)) {
+        return shortStoreHeader(what);
     }
-    std::vector<EngineItem> records;
-    try {
-        for (;;) {
-            EngineItem record;
-            if (!record.read(in)) break;
-            records.push_back(std::move(record));
-        }
-    } catch (const std::bad_alloc&) {
-        // Out of memory ends the store like a damaged record: the records before it stay.
+    if (ce::Status checked = checkStoreHeader(what, header, std::nullopt, 0); !checked) {
+        return checked.error();
     }
-    return records;
+    readRecordsInto(in, what, store.read, [&store](ByteReader& from) -> ce::Status {
+        EngineItem record;
+        if (ce::Status read = record.read(from); !read) return read;
+        store.events.push_back(std::move(record));
+        return {};
+    });
+    return store;
 }
 
-std::optional<std::vector<EngineItem>> loadEngineStore(const std::filesystem::path& path) {
+ce::Result<EngineStore> loadEngineStore(const std::filesystem::path& path) {
     auto in = FileReader::open(path);
-    if (!in) return std::nullopt;
-    return readEngineStore(*in);
+    if (!in) return in.error();
+    return readEngineStore(*in, path.string());
 }
 
 }  // namespace orlavo

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/byte_io.h"
 #include "core/storage_item.h"
+#include "core/store_read.h"
+#include "platform/base/result.h"
 
 namespace orlavo {
 
@@ -22,17 +24,25 @@ struct EngineItem : StorageItem {
 
     // Schedule layer, `actionLength`, then that many bytes. A record cut before its length or
     // inside its block fails.
-    [[nodiscard]] bool read(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent) override;
+    [[nodiscard]] ce::Status read(ByteReader& in,
+                                  RecordLayout layout = RecordLayout::kCurrent) override;
     // The same bytes back; fails for a block longer than the uint16 length holds.
     [[nodiscard]] bool write(ByteWriter& out) const override;
     [[nodiscard]] std::unique_ptr<StorageItem> clone() const override;
 };
 
-// Reads a store from the start of its header. nullopt when the header is short or refused, which
-// the engine takes as an empty store; otherwise the records up to the first one that fails.
-std::optional<std::vector<EngineItem>> readEngineStore(ByteReader& in);
+// The records the engine read, and how far it got.
+struct EngineStore {
+    std::vector<EngineItem> events;
+    StoreRead read;
+};
 
-// The same for the store file at path; nullopt too when it cannot be opened.
-std::optional<std::vector<EngineItem>> loadEngineStore(const std::filesystem::path& path);
+// Reads a store from the start of its header; `what` names it in errors. Fails when the header is
+// short or refused, which the engine takes as an empty store; otherwise the records up to the
+// first one that fails, where the read stops.
+ce::Result<EngineStore> readEngineStore(ByteReader& in, std::string_view what = "the store");
+
+// The same for the store file at path; fails too when it cannot be opened.
+ce::Result<EngineStore> loadEngineStore(const std::filesystem::path& path);
 
 }  // namespace orlavo

@@ -37,10 +37,21 @@ bool writeFully(int fd, const unsigned char* data, std::size_t size) {
 
 FileReader::FileReader(UniqueFd fd) : ByteReader(currentOffset(fd.get())), fd_(std::move(fd)) {}
 
-std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
+ce::Result<FileReader> FileReader::open(const std::filesystem::path& path) {
     UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
-    if (!fd) return std::nullopt;
-    return FileReader(std::move(fd));
+    if (fd) return FileReader(std::move(fd));
+    const int error = errno;
+    if (error == ENOENT) {
+        return ce::Error::of(ce::Errc::NotFound, path.string(), "cannot open: no such file");
+    }
+    if (error == EINVAL) {
+        // What openRegularFile refuses: anything that is not a regular file.
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(path, ec);
+        return ce::Error::of(ce::Errc::Refused, path.string(),
+                             folder ? "is a folder, not a file" : "is not a regular file");
+    }
+    return ce::Error::io(path.string(), error, "cannot open");
 }
 
 std::size_t FileReader::readSome(void* out, std::size_t size) {
@@ -50,12 +61,12 @@ std::size_t FileReader::readSome(void* out, std::size_t size) {
     if (copied > 0) std::memcpy(dst, windowNext(), copied);
     setWindow(windowEnd(), windowEnd());
     while (copied < size) {
-        if (error_ || !fd_) break;
+        if (readError_ != 0 || !fd_) break;
         // A large read goes straight to the caller; small field reads share one buffer fill.
         if (size - copied >= kBufferSize) {
             const ssize_t got = ::read(fd_.get(), dst + copied, size - copied);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) error_ = true;
+            if (got < 0) readError_ = errno;
             if (got <= 0) break;
             copied += static_cast<std::size_t>(got);
             continue;
@@ -63,7 +74,7 @@ std::size_t FileReader::readSome(void* out, std::size_t size) {
         buffer_.resize(kBufferSize);
         const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error_ = true;
+        if (got < 0) readError_ = errno;
         if (got <= 0) break;
         const std::size_t chunk = std::min(size - copied, static_cast<std::size_t>(got));
         std::memcpy(dst + copied, buffer_.data(), chunk);
@@ -83,7 +94,10 @@ std::size_t FileWriter::buffered() const {
 }
 
 bool FileWriter::writeOut(const unsigned char* data, std::size_t size) {
-    if (!writeFully(fd_.get(), data, size)) return false;
+    if (!writeFully(fd_.get(), data, size)) {
+        if (writeError_ == 0) writeError_ = errno;
+        return false;
+    }
     sinceWriteBack_ += size;
     if (writeBackEvery_ != 0 && sinceWriteBack_ >= writeBackEvery_) {
         // Every dirty page of the file; pages already on their way are passed over. Only a hint:
@@ -118,6 +132,7 @@ bool FileWriter::flush() {
 bool FileWriter::sync() {
     if (!flush()) return false;
     if (::fsync(fd_.get()) != 0) {
+        if (writeError_ == 0) writeError_ = errno;
         setFailed();
         return false;
     }
@@ -127,6 +142,7 @@ bool FileWriter::sync() {
 bool FileWriter::seek(std::uint64_t offset) {
     if (!flush()) return false;
     if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        if (writeError_ == 0) writeError_ = errno;
         setFailed();
         return false;
     }
@@ -137,7 +153,10 @@ bool FileWriter::seek(std::uint64_t offset) {
 bool FileWriter::close() {
     const bool flushed = flush();
     const bool closed = fd_.close();
-    if (!closed) setFailed();
+    if (!closed) {
+        if (writeError_ == 0) writeError_ = errno;
+        setFailed();
+    }
     return flushed && closed;
 }
 

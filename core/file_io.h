@@ -14,6 +14,7 @@
 
 #include "core/byte_io.h"
 #include "core/unique_fd.h"
+#include "platform/base/result.h"
 
 namespace orlavo {
 
@@ -24,19 +25,21 @@ class FileReader final : public ByteReader {
     FileReader(FileReader&&) = default;
     FileReader& operator=(FileReader&&) = default;
 
-    // An existing regular file, opened for reading only; nullopt when it cannot be opened or is
-    // something else (a FIFO there would otherwise stall the open).
-    static std::optional<FileReader> open(const std::filesystem::path& path);
+    // An existing regular file, opened for reading only. Fails with the cause when it cannot be
+    // opened or is something else (a FIFO there would otherwise stall the open): not found, a
+    // folder or another kind of file (refused), or the system's error.
+    static ce::Result<FileReader> open(const std::filesystem::path& path);
 
     // True once a read failed for another reason than the end of the file.
-    bool error() const { return error_; }
+    bool error() const { return readError_ != 0; }
+    int readError() const override { return readError_; }
 
   private:
     std::size_t readSome(void* out, std::size_t size) override;
 
     UniqueFd fd_;
     std::vector<unsigned char> buffer_;  // the unread part is the reader's window
-    bool error_ = false;
+    int readError_ = 0;
 };
 
 class FileWriter final : public ByteWriter {
@@ -66,6 +69,10 @@ class FileWriter final : public ByteWriter {
 
     int fd() const { return fd_.get(); }
 
+    // The errno of the first write, sync, seek or close that the system failed; 0 when none did
+    // (an injected fault fails the writer without one).
+    int writeError() const { return writeError_; }
+
   private:
     bool writeAll(const void* data, std::size_t size) override;
 
@@ -77,6 +84,7 @@ class FileWriter final : public ByteWriter {
     std::vector<unsigned char> buffer_;  // the free part is the writer's window
     std::uint64_t writeBackEvery_ = 0;
     std::uint64_t sinceWriteBack_ = 0;  // bytes handed to the kernel since the last request
+    int writeError_ = 0;
 };
 
 }  // namespace orlavo

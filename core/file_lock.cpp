@@ -1,8 +1,23 @@
 #include "core/file_lock.h"
 
+#include <string>
 #include <utility>
 
 namespace orlavo {
+
+ce::Error lockWaitError(LockWait wait, const std::filesystem::path& file, std::uint32_t timeoutMs) {
+    const std::string what = file.string();
+    if (wait == LockWait::kTimedOut && timeoutMs == 0) {
+        return ce::Error::of(ce::Errc::Busy, what, "locked by another program");
+    }
+    if (wait == LockWait::kTimedOut) {
+        const std::string span = timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s"
+                                                       : std::to_string(timeoutMs) + " ms";
+        return ce::Error::of(ce::Errc::TimedOut, what,
+                             "locked by another program for longer than " + span);
+    }
+    return ce::Error::io(what, 0, "its file mutex cannot be taken");
+}
 
 FileLock::FileLock(FileLock&& other) noexcept
     : mutex_(std::move(other.mutex_)), held_(std::exchange(other.held_, 0)) {

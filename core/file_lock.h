@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "core/store_identity.h"
+#include "platform/base/result.h"
 #include "platform/files/device_root.h"
 #include "platform/ipc/named_mutex.h"
 
@@ -25,6 +27,10 @@ enum class LockWait {
     kTimedOut,
     kFailed,  // no handle, or the wait itself failed
 };
+
+// Why a wait on the file mutex of the store at `file` did not end in ownership: timed out (busy for
+// a wait of 0 ms, which only tries), or I/O for a lock without a handle or a failed wait.
+ce::Error lockWaitError(LockWait wait, const std::filesystem::path& file, std::uint32_t timeoutMs);
 
 class FileLock {
   public:

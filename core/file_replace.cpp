@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 
 #include "core/file_io.h"
@@ -34,9 +36,13 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool replaceFile(const std::filesystem::path& target,
-                 const std::function<bool(ByteWriter&)>& writeContent, std::uint64_t failAtWrite) {
-    if (target.empty() || !target.has_filename()) return false;
+ce::Status replaceFile(const std::filesystem::path& target,
+                       const std::function<ce::Status(ByteWriter&)>& writeContent,
+                       std::uint64_t failAtWrite) {
+    const std::string what = target.string();
+    if (target.empty() || !target.has_filename()) {
+        return ce::Error::of(ce::Errc::Invalid, what, "no file is named");
+    }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
@@ -46,24 +52,39 @@ bool replaceFile(const std::filesystem::path& target,
     name += ".XXXXXX";
     std::string pattern = (folder / name).string();
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd) return false;
+    if (!fd) return ce::Error::io(what, errno, "cannot create the new file in its folder");
     const std::filesystem::path temp(pattern);
 
-    bool ok = ::fchmod(fd.get(), modeFor(target)) == 0;
-    if (ok) {
+    std::optional<ce::Error> failure;
+    if (::fchmod(fd.get(), modeFor(target)) != 0) {
+        failure = ce::Error::io(what, errno, "cannot set the permissions of the new file");
+    } else {
         FileWriter writer(std::move(fd));
         writer.failAtWrite(failAtWrite);
         writer.startWriteBackEvery(kWriteBackStep);
-        ok = writeContent(writer) && !writer.failed() && writer.sync();
-        ok = writer.close() && ok;
+        ce::Status written = writeContent(writer);
+        // A failed write, sync or close is the system's cause, whatever the content made of it;
+        // else the content's own refusal names the cause.
+        if (writer.failed() || (written.ok() && !writer.sync())) {
+            written = ce::Error::io(what, writer.writeError(), "writing the new file failed");
+        }
+        if (!writer.close() && written.ok()) {
+            written = ce::Error::io(what, writer.writeError(), "writing the new file failed");
+        }
+        if (!written.ok()) {
+            failure = written.error();
+            if (failure->what.empty()) failure->what = what;
+        }
     }
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
+        failure = ce::Error::io(what, errno, "cannot put the new file in its place");
+    }
+    if (failure) {
         ::unlink(temp.c_str());
-        return false;
+        return *failure;
     }
     syncFolder(folder);
-    return true;
+    return {};
 }
 
 }  // namespace orlavo

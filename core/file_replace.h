@@ -11,13 +11,15 @@
 #include <functional>
 
 #include "core/byte_io.h"
+#include "platform/base/result.h"
 
 namespace orlavo {
 
-// writeContent writes the complete new content; its false, or any failed write, fails the whole
-// replace. failAtWrite (test hook, 0 = off) makes the writer's nth write fail.
-[[nodiscard]] bool replaceFile(const std::filesystem::path& target,
-                               const std::function<bool(ByteWriter&)>& writeContent,
-                               std::uint64_t failAtWrite = 0);
+// writeContent writes the complete new content; its error, or any failed write, fails the whole
+// replace with that cause (the system's error of the step that failed, where it has one).
+// failAtWrite (test hook, 0 = off) makes the writer's nth write fail.
+[[nodiscard]] ce::Status replaceFile(const std::filesystem::path& target,
+                                     const std::function<ce::Status(ByteWriter&)>& writeContent,
+                                     std::uint64_t failAtWrite = 0);
 
 }  // namespace orlavo

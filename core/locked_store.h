@@ -22,6 +22,8 @@
 #include "core/orv_list.h"
 #include "core/storage_list.h"
 #include "core/store_identity.h"
+#include "core/store_read.h"
+#include "platform/base/result.h"
 #include "platform/base/time.h"
 
 namespace orlavo {
@@ -40,20 +42,21 @@ class LockedStore {
     // A wrapper over this store's file mutex, created but not yet waited on (created() tells).
     FileLock createLock() const;
 
-    // Takes the file mutex, loads with conversion, releases. False when the mutex was not obtained
-    // in time (the list is then untouched) or the load failed (the list keeps what was read).
-    [[nodiscard]] bool lockedLoad(ORVList& list) const;
+    // Takes the file mutex, loads with conversion, releases. Fails when the mutex was not obtained
+    // in time (timed out; the list is then untouched) or the load failed (the list keeps what was
+    // read), with the cause; a load that stopped at a damaged record succeeds and says where.
+    [[nodiscard]] ce::Result<StoreRead> lockedLoad(ORVList& list) const;
 
-    // Takes the file mutex, saves the whole list, releases. False when the mutex was not obtained
-    // in time or the save failed; either way the store keeps its previous content.
-    [[nodiscard]] bool lockedSave(StorageList& list) const;
+    // Takes the file mutex, saves the whole list, releases. Fails with the cause when the mutex was
+    // not obtained in time or the save failed; either way the store keeps its previous content.
+    [[nodiscard]] ce::Status lockedSave(StorageList& list) const;
 
     // A load that also accepts the older format 0x0103 and converts the file to the current one
     // (saving with lockedSave). Takes no lock of its own for the reading. The list must be empty.
-    [[nodiscard]] bool loadWithConversion(ORVList& list) const;
+    [[nodiscard]] ce::Result<StoreRead> loadWithConversion(ORVList& list) const;
 
   private:
-    [[nodiscard]] bool convert(ORVList& list) const;
+    [[nodiscard]] ce::Status convert(ORVList& list) const;
     ce::FileTime now() const;
 
     StoreIdentity store_;

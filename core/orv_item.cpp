@@ -1,7 +1,10 @@
 #include "core/orv_item.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "core/store_read.h"
 
 namespace orlavo {
 
@@ -107,60 +110,85 @@ bool ORVItem::write(ByteWriter& out) const {
     }
 }
 
-bool ORVItem::read(ByteReader& in, RecordLayout layout) {
-    if (!readSchedule(in, layout)) return false;
+ce::Status ORVItem::read(ByteReader& in, RecordLayout layout) {
+    if (ce::Status schedule = readSchedule(in, layout); !schedule) return schedule;
 
-    // A record cut before its length reads the length as 0, which is below the minimum.
     std::uint16_t length = 0;
-    if (!in.readLe(length) || length < 2) return false;
-    if (!in.readLe(actionType)) return false;
+    if (!in.readLe(length)) return recordCut("its action length");
+    if (length < 2) {
+        return recordDamaged("action length " + std::to_string(length) +
+                             " is below the minimum of 2");
+    }
+    if (!in.readLe(actionType)) return recordCut("its action layer");
 
     // cfReason decides whether the delay follows, so the code's fields are read one at a time and
     // each is checked against what the length still covers.
     std::uint32_t left = length - 2u;
+    bool lengthTooShort = false;
     const auto field = [&](std::uint16_t& value) {
-        if (left < 2) return false;
+        if (left < 2) {
+            lengthTooShort = true;
+            return false;
+        }
         left -= 2;
         return in.readLe(value);
     };
+    bool ok = true;
     switch (actionType) {
         case CALL_FORWARD:
-            if (!field(actionParam) || !field(cfReason)) return false;
-            if (cfReason == kForwardNoReply && !field(cfNoReplyDelay)) return false;
-            return readStrings(in, length, left);
+            ok = field(actionParam) && field(cfReason) &&
+                 (cfReason != kForwardNoReply || field(cfNoReplyDelay));
+            if (ok) return readStrings(in, length, left);
+            break;
         case SEND_SMS:
-            return field(smsConfirm) && readStrings(in, length, left);
+            ok = field(smsConfirm);
+            if (ok) return readStrings(in, length, left);
+            break;
         case RUN_PROGRAM:
             return readStrings(in, length, left);
         case FLIGHT_MODE:
         case SWITCH_BT:
         case SWITCH_WIFI:
-            if (!field(actionParam)) return false;
+            ok = field(actionParam);
             break;
         case SWITCH_VOLUME:
-            if (!field(volumeMode) || !field(volumeLevels)) return false;
+            ok = field(volumeMode) && field(volumeLevels);
             break;
         default:
             break;
     }
+    if (lengthTooShort) {
+        return recordDamaged("action length " + std::to_string(length) +
+                             " is shorter than its fields");
+    }
+    if (!ok) return recordCut("its action layer");
     // Bytes beyond the code's fields (a longer length than this code needs) are passed over.
-    return in.skip(left);
+    if (!in.skip(left)) return recordCut("its action layer");
+    return {};
 }
 
 // The strings share one buffer of actionLength / 2 characters, zero-filled beyond the bytes read,
 // so every string ends inside it: the first at its terminator (which must lie inside the buffer),
 // the second after it at its own terminator or at the buffer's end.
-bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint32_t stringBytes) {
+ce::Status ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength,
+                                std::uint32_t stringBytes) {
     const std::size_t capacity = actionLength / 2;
     std::vector<unsigned char> bytes(capacity * 2, 0);
-    if (stringBytes > bytes.size() || !in.readExact(bytes.data(), stringBytes)) return false;
+    if (stringBytes > bytes.size()) {
+        return recordDamaged("action length " + std::to_string(actionLength) +
+                             " is shorter than its texts");
+    }
+    if (!in.readExact(bytes.data(), stringBytes)) return recordCut("its action texts");
 
     std::u16string buffer(capacity, u'\0');
     for (std::size_t i = 0; i < capacity; ++i) {
         buffer[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     const std::size_t firstLength = buffer.find(u'\0');
-    if (firstLength == std::u16string::npos) return false;
+    if (firstLength == std::u16string::npos) {
+        return recordDamaged("its first text has no terminator within action length " +
+                             std::to_string(actionLength));
+    }
     std::u16string first = buffer.substr(0, firstLength);
 
     std::optional<std::u16string>* firstField = &phone;
@@ -187,7 +215,7 @@ bool ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength, std::uint3
             secondField != nullptr && !(*secondField)->empty() ? **secondField : **firstField;
         last.pop_back();
     }
-    return true;
+    return {};
 }
 
 std::unique_ptr<StorageItem> ORVItem::clone() const {

@@ -62,8 +62,9 @@ class ORVItem : public StorageItem {
 
     // Reads exactly `actionLength` bytes of action layer, so that the next record starts where the
     // length says even for unassigned codes; a length that cannot hold the code's fixed fields
-    // fails the record.
-    [[nodiscard]] bool read(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent) override;
+    // fails the record, naming the length.
+    [[nodiscard]] ce::Status read(ByteReader& in,
+                                  RecordLayout layout = RecordLayout::kCurrent) override;
 
     [[nodiscard]] std::unique_ptr<StorageItem> clone() const override;
 
@@ -83,8 +84,8 @@ class ORVItem : public StorageItem {
     ce::SystemTime firedTime{};
 
   private:
-    [[nodiscard]] bool readStrings(ByteReader& in, std::uint32_t actionLength,
-                                   std::uint32_t stringBytes);
+    [[nodiscard]] ce::Status readStrings(ByteReader& in, std::uint32_t actionLength,
+                                         std::uint32_t stringBytes);
 };
 
 }  // namespace orlavo

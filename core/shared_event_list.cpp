@@ -73,9 +73,12 @@ std::size_t SharedEventList::applyPending() {
     return applied;
 }
 
-bool SharedEventList::lockedSave(const LockedStore& store, const Access& access) {
+ce::Status SharedEventList::lockedSave(const LockedStore& store, const Access& access) {
     FileLock lock = store.createLock();
-    if (!lock.created() || lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) return false;
+    const LockWait wait = lock.created() ? lock.wait(store.lockTimeoutMs()) : LockWait::kFailed;
+    if (wait != LockWait::kAcquired) {
+        return lockWaitError(wait, store.store().hostPath(), store.lockTimeoutMs());
+    }
     access.applyPending();
     // The file mutex is recursive, so the locked save takes it once more on this thread.
     return store.lockedSave(access.list());

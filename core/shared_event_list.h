@@ -20,6 +20,7 @@
 
 #include "core/locked_store.h"
 #include "core/orv_list.h"
+#include "platform/base/result.h"
 #include "platform/base/time.h"
 
 namespace orlavo {
@@ -83,9 +84,9 @@ class SharedEventList {
     std::size_t pendingCount() const;
 
     // Saves the list under the store's file mutex, with the run states that arrived while the
-    // save waited for the mutex copied in first. False when the mutex was not obtained in time or
-    // the save failed.
-    [[nodiscard]] static bool lockedSave(const LockedStore& store, const Access& access);
+    // save waited for the mutex copied in first. Fails with the cause when the mutex was not
+    // obtained in time or the save failed.
+    [[nodiscard]] static ce::Status lockedSave(const LockedStore& store, const Access& access);
 
   private:
     std::size_t applyPending();

@@ -1,5 +1,7 @@
 #include "core/storage_item.h"
 
+#include "core/store_read.h"
+
 namespace orlavo {
 
 int occurrenceRank(std::uint32_t occurrenceType) {
@@ -25,7 +27,7 @@ bool StorageItem::write(ByteWriter& out) const {
     return writeSchedule(out);
 }
 
-bool StorageItem::read(ByteReader& in, RecordLayout layout) {
+ce::Status StorageItem::read(ByteReader& in, RecordLayout layout) {
     return readSchedule(in, layout);
 }
 
@@ -49,29 +51,33 @@ bool StorageItem::writeSchedule(ByteWriter& out) const {
     return ok;
 }
 
-bool StorageItem::readSchedule(ByteReader& in, RecordLayout layout) {
+ce::Status StorageItem::readSchedule(ByteReader& in, RecordLayout layout) {
     std::uint8_t weekDaysByte = 0;
     std::uint8_t enabledByte = 0;
     if (!in.readLe(occurrenceType) || !in.readLe(eventTime) || !in.readLe(weekDaysByte) ||
         !in.readLe(enabledByte) || !in.readLe(uid)) {
-        return false;
+        return recordCut("its schedule fields");
     }
     weekDays = weekDaysByte;
     enabled = enabledByte;
     runStateOffset = in.position();
     if (!in.readLe(skipNext) || !in.readLe(snoozeTime) || !in.readLe(snoozeSpare) ||
         !in.readLe(snoozeCount)) {
-        return false;
+        return recordCut("its run state");
     }
     if (hasMonthlyBlock()) {
-        return in.readLe(months) && in.readLe(monthlyType) && in.readLe(monthlyDay) &&
-               in.readLe(weekOrdinal) && in.readLe(weekDay);
+        if (!in.readLe(months) || !in.readLe(monthlyType) || !in.readLe(monthlyDay) ||
+            !in.readLe(weekOrdinal) || !in.readLe(weekDay)) {
+            return recordCut("its monthly block");
+        }
+    } else if (hasRepeatBlock() && layout == RecordLayout::kCurrent) {
+        if (!in.readLe(occurrenceType == kWeekly ? repeatWeeks : repeatDays) ||
+            !in.readLe(startDate)) {
+            return recordCut(occurrenceType == kWeekly ? "its weekly block"
+                                                       : "its every-N-days block");
+        }
     }
-    if (hasRepeatBlock() && layout == RecordLayout::kCurrent) {
-        return in.readLe(occurrenceType == kWeekly ? repeatWeeks : repeatDays) &&
-               in.readLe(startDate);
-    }
-    return true;
+    return {};
 }
 
 }  // namespace orlavo

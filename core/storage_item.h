@@ -7,6 +7,7 @@
 
 #include "core/byte_io.h"
 #include "core/store_format.h"
+#include "platform/base/result.h"
 #include "platform/base/time.h"
 
 namespace orlavo {
@@ -44,9 +45,11 @@ class StorageItem {
     // Writes the record at the writer's position; false at the first failed write.
     [[nodiscard]] virtual bool write(ByteWriter& out) const;
 
-    // Reads a record at the reader's position. False both at the clean end of the data (no byte of
-    // `occurrenceType` left) and for a damaged or cut record; either ends a file.
-    [[nodiscard]] virtual bool read(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent);
+    // Reads a record at the reader's position. Fails both at the clean end of the data (no byte of
+    // `occurrenceType` left) and for a damaged or cut record, with the cause (store_read.h); either
+    // ends a file.
+    [[nodiscard]] virtual ce::Status read(ByteReader& in,
+                                          RecordLayout layout = RecordLayout::kCurrent);
 
     // A copy of the record's own class: every field, strings duplicated.
     [[nodiscard]] virtual std::unique_ptr<StorageItem> clone() const;
@@ -89,7 +92,7 @@ class StorageItem {
 
   protected:
     [[nodiscard]] bool writeSchedule(ByteWriter& out) const;
-    [[nodiscard]] bool readSchedule(ByteReader& in, RecordLayout layout);
+    [[nodiscard]] ce::Status readSchedule(ByteReader& in, RecordLayout layout);
 };
 
 }  // namespace orlavo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "core/file_io.h"
 #include "core/file_replace.h"
@@ -105,18 +106,27 @@ StorageItem* StorageList::find(std::uint32_t uid) const {
     return nullptr;
 }
 
-bool StorageList::load() {
-    if (!empty() || path_.empty()) return false;
+ce::Result<StoreRead> StorageList::load() {
+    const std::string what = storeName(path_);
+    if (path_.empty()) return ce::Error::of(ce::Errc::Invalid, what, "no file is named");
+    if (!empty()) return ce::Error::of(ce::Errc::Invalid, what, "the list already holds records");
     auto in = FileReader::open(path_);
-    return in && load(*in);
+    if (!in) return in.error();
+    return load(*in);
 }
 
-bool StorageList::load(ByteReader& in) {
-    if (!empty()) return false;
+ce::Result<StoreRead> StorageList::load(ByteReader& in) {
+    const std::string what = storeName(path_);
+    if (!empty()) return ce::Error::of(ce::Errc::Invalid, what, "the list already holds records");
     const auto header = readHeader(in);
-    if (!header || !acceptsHeader(*header)) return false;
-    readRecords(in, RecordLayout::kCurrent);
-    return true;
+    if (!header) {
+        if (in.readError() != 0) return ce::Error::io(what, in.readError(), "reading failed");
+        return shortStoreHeader(what);
+    }
+    if (ce::Status checked = checkHeader(*header); !checked) return checked.error();
+    StoreRead read = readRecords(in, RecordLayout::kCurrent);
+    read.header = *header;
+    return read;
 }
 
 std::optional<StoreHeader> StorageList::readHeader(ByteReader& in) {
@@ -128,39 +138,48 @@ std::optional<StoreHeader> StorageList::readHeader(ByteReader& in) {
     return header;
 }
 
-bool StorageList::acceptsHeader(const StoreHeader& header) const {
-    return header.magic == magic_ && header.formatVersion == formatVersion_ &&
-           (header.storeVersion >> 16) == (storeVersion_ >> 16);
+ce::Status StorageList::checkHeader(const StoreHeader& header) const {
+    // The lists' format version is always the current one, which the check takes.
+    return checkStoreHeader(storeName(path_), header, magic_, storeVersion_);
 }
 
-std::size_t StorageList::readRecords(ByteReader& in, RecordLayout layout) {
-    std::size_t count = 0;
-    for (;;) {
-        // Running out of memory ends the load as a damaged record would.
-        try {
-            auto record = createRecord();
-            if (!record || !record->read(in, layout)) break;
-            // Append counts on as well, so the next uid ends above every loaded one.
-            if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
-            // Refused only for a record without a uid when every identifier is held.
-            if (append(std::move(record)) == nullptr) break;
-        } catch (const std::bad_alloc&) {
-            break;
+StoreRead StorageList::readRecords(ByteReader& in, RecordLayout layout) {
+    StoreRead read;
+    readRecordsInto(in, storeName(path_), read, [&](ByteReader& from) -> ce::Status {
+        auto record = createRecord();
+        if (!record) return recordRefused("no record can be made for it");
+        if (ce::Status status = record->read(from, layout); !status) return status;
+        // Append counts on as well, so the next uid ends above every loaded one.
+        if (nextUid_ <= record->uid) nextUid_ = record->uid + 1;
+        // Refused only for a record without a uid when every identifier is held.
+        if (append(std::move(record)) == nullptr) {
+            return recordRefused("it has no uid and every identifier is held");
         }
-        ++count;
-    }
-    return count;
+        return {};
+    });
+    return read;
 }
 
-bool StorageList::save() {
-    if (path_.empty()) return false;
+ce::Status StorageList::save() {
+    if (path_.empty()) {
+        return ce::Error::of(ce::Errc::Invalid, storeName(path_), "no file is named");
+    }
     return replaceFile(
         path_, [this](ByteWriter& out) { return save(out); }, writeFault_);
 }
 
-bool StorageList::save(ByteWriter& out) const {
+ce::Status StorageList::save(ByteWriter& out) const {
+    // A record's write fails by itself only when the record does not fit its length field.
+    const auto failed = [&](std::size_t number, const StorageItem* record) -> ce::Status {
+        if (record == nullptr || out.failed()) {
+            return ce::Error::io(storeName(path_), 0, "writing failed");
+        }
+        return ce::Error::of(ce::Errc::Refused, storeName(path_),
+                             "record " + std::to_string(number) + " (uid " +
+                                 std::to_string(record->uid) + ") is too long to be written");
+    };
     if (!out.writeLe(magic_) || !out.writeLe(formatVersion_) || !out.writeLe(storeVersion_)) {
-        return false;
+        return failed(0, nullptr);
     }
     // The records lie scattered over the heap, and a large store is far bigger than the caches.
     // Walking the list is one chain of loads that each wait for the one before; walked from both
@@ -170,8 +189,12 @@ bool StorageList::save(ByteWriter& out) const {
     try {
         order.resize(records_.size());
     } catch (const std::bad_alloc&) {
-        return std::all_of(records_.begin(), records_.end(),
-                           [&out](const auto& record) { return record->write(out); });
+        std::size_t number = 0;
+        for (const auto& record : records_) {
+            ++number;
+            if (!record->write(out)) return failed(number, record.get());
+        }
+        return {};
     }
     auto front = records_.begin();
     auto back = records_.end();
@@ -182,9 +205,9 @@ bool StorageList::save(ByteWriter& out) const {
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + kAhead < order.size()) __builtin_prefetch(order[i + kAhead]);
-        if (!order[i]->write(out)) return false;
+        if (!order[i]->write(out)) return failed(i + 1, order[i]);
     }
-    return true;
+    return {};
 }
 
 std::optional<std::vector<std::uint8_t>> StorageList::serialize() const {

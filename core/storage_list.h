@@ -25,6 +25,8 @@
 #include "core/byte_io.h"
 #include "core/storage_item.h"
 #include "core/store_format.h"
+#include "core/store_read.h"
+#include "platform/base/result.h"
 
 namespace orlavo {
 
@@ -140,28 +142,34 @@ class StorageList {
     const std::filesystem::path& path() const { return path_; }
     void setPath(std::filesystem::path path) { path_ = std::move(path); }
 
-    // Loads the store at path(). Fails for a missing file or a refused header, and refuses to mix
-    // into a list that is not empty. Reading stops at the first damaged record, and the load still
-    // succeeds with the records before it.
-    [[nodiscard]] bool load();
+    // Loads the store at path(). Fails with the cause when nothing can be read: the file missing
+    // (not found) or unreadable, a refused header (damaged, at the field), and refuses to mix into
+    // a list that is not empty. Reading stops at the first damaged record, and the load still
+    // succeeds with the records before it: the result says where it stopped and why.
+    [[nodiscard]] ce::Result<StoreRead> load();
 
     // The same from a reader standing at the start of a store's header.
-    [[nodiscard]] bool load(ByteReader& in);
+    [[nodiscard]] ce::Result<StoreRead> load(ByteReader& in);
 
     // The header fields of a store, or nullopt when the data is too short for them.
     static std::optional<StoreHeader> readHeader(ByteReader& in);
 
-    // Magic and format version equal to the list's, store version equal in its high 16 bits.
-    bool acceptsHeader(const StoreHeader& header) const;
+    // Magic and format version equal to the list's, store version equal in its high 16 bits; the
+    // error names the field that differs.
+    ce::Status checkHeader(const StoreHeader& header) const;
+    bool acceptsHeader(const StoreHeader& header) const { return checkHeader(header).ok(); }
 
-    // Reads records in the given layout until one fails, appending each; returns how many.
-    std::size_t readRecords(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent);
+    // Reads records in the given layout until the data ends or one fails, appending each; the
+    // result counts them and says where and why reading stopped (its header is left empty).
+    StoreRead readRecords(ByteReader& in, RecordLayout layout = RecordLayout::kCurrent);
 
-    // Replaces the store at path() with the list's header and records.
-    [[nodiscard]] bool save();
+    // Replaces the store at path() with the list's header and records; fails with the cause (a
+    // record that cannot be written, the system's error of the step that failed).
+    [[nodiscard]] ce::Status save();
 
-    // Writes the header and every record in list order; false at the first failed write.
-    [[nodiscard]] bool save(ByteWriter& out) const;
+    // Writes the header and every record in list order; fails at the first failed write or at a
+    // record that cannot be written (too long for its length field), naming it.
+    [[nodiscard]] ce::Status save(ByteWriter& out) const;
 
     // The bytes that save() would write; nullopt when a record cannot be written.
     std::optional<std::vector<std::uint8_t>> serialize() const;

@@ -9,7 +9,10 @@ namespace orlavo {
 
 std::optional<std::vector<EngineItem>> loadSchedulableEvents(const EngineIdentity& identity,
                                                              ce::Registry* device) {
-    std::vector<EngineItem> events = loadEngineStoreLocked(identity.store());
+    // A store that cannot be read is an empty one to the engine.
+    auto loaded = loadEngineStoreLocked(identity.store());
+    if (!loaded) return std::nullopt;
+    std::vector<EngineItem> events = std::move(loaded->events);
     const auto active = [&] {
         return device != nullptr ? readActiveValue(*device, identity.activeValuePath())
                                  : readActiveValue(identity.root(), identity.activeValuePath());

@@ -18,7 +18,13 @@ bool writeShortcut(const ce::DeviceRoot& root, std::u16string_view shortcut,
     const auto host = ce::toHostPath(root, shortcut);
     if (!host) return false;
     const std::string text = shortcutText(target);
-    return replaceFile(*host, [&](ByteWriter& out) { return out.write(text.data(), text.size()); });
+    // A failed write fails the writer, which the replace reports.
+    return replaceFile(*host,
+                       [&](ByteWriter& out) {
+                           (void)out.write(text.data(), text.size());
+                           return ce::Status{};
+                       })
+        .ok();
 }
 
 }  // namespace orlavo::setup

@@ -48,10 +48,15 @@ template <class List>
 void checkListReader(std::span<const std::uint8_t> bytes) {
     List list;
     MemoryReader in(bytes);
-    const bool loaded = list.load(in);
+    const auto read = list.load(in);
     const auto header = headerOf(bytes);
-    FUZZ_CHECK(loaded == (header && list.acceptsHeader(*header)));
-    if (!loaded) return;
+    FUZZ_CHECK(read.ok() == (header && list.acceptsHeader(*header)));
+    if (!read) return;
+    // The stop lies just past the last record kept, and only a stop leaves bytes unread.
+    FUZZ_CHECK(read->records == list.count());
+    FUZZ_CHECK(read->end <= bytes.size());
+    FUZZ_CHECK(read->complete() == (read->end == bytes.size()));
+    FUZZ_CHECK(read->complete() || read->stop->offset == read->end);
 
     std::uint64_t previousOffset = 0;
     for (const auto& record : list) {
@@ -65,7 +70,8 @@ void checkListReader(std::span<const std::uint8_t> bytes) {
     FUZZ_CHECK(saved.has_value());
     List again;
     MemoryReader savedIn(*saved);
-    FUZZ_CHECK(again.load(savedIn));
+    const auto readAgain = again.load(savedIn);
+    FUZZ_CHECK(readAgain && readAgain->complete());
     FUZZ_CHECK(savedIn.position() == saved->size());
     FUZZ_CHECK(sameRecords(list, again));
     FUZZ_CHECK(again.serialize() == saved);
@@ -109,26 +115,27 @@ void checkOldLayout(std::span<const std::uint8_t> bytes) {
 
 void checkEngineReader(std::span<const std::uint8_t> bytes) {
     MemoryReader in(bytes);
-    const auto records = readEngineStore(in);
+    const auto read = readEngineStore(in);
     const auto header = headerOf(bytes);
-    FUZZ_CHECK(records.has_value() == (header && header->formatVersion == kFormatVersion &&
-                                       (header->storeVersion >> 16) == 0));
-    if (!records) return;
+    FUZZ_CHECK(read.ok() == (header && header->formatVersion == kFormatVersion &&
+                             (header->storeVersion >> 16) == 0));
+    if (!read) return;
+    const std::vector<EngineItem>& records = read->events;
 
     // Written back, the records read the same.
     MemoryWriter out;
     FUZZ_CHECK(out.writeLe(header->magic) && out.writeLe(header->formatVersion) &&
                out.writeLe(header->storeVersion));
-    for (const auto& record : *records) {
+    for (const auto& record : records) {
         FUZZ_CHECK(fuzz::runStateMatches(record, bytes));
         FUZZ_CHECK(record.write(out));
     }
     MemoryReader savedIn(out.bytes());
     const auto again = readEngineStore(savedIn);
-    FUZZ_CHECK(again && again->size() == records->size());
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        FUZZ_CHECK(fuzz::sameSchedule((*records)[i], (*again)[i]));
-        FUZZ_CHECK((*records)[i].actionBlock == (*again)[i].actionBlock);
+    FUZZ_CHECK(again && again->events.size() == records.size() && again->read.complete());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        FUZZ_CHECK(fuzz::sameSchedule(records[i], again->events[i]));
+        FUZZ_CHECK(records[i].actionBlock == again->events[i].actionBlock);
     }
 
     // Where the editor's list accepts the store, the engine reads at least its records, with the
@@ -136,8 +143,8 @@ void checkEngineReader(std::span<const std::uint8_t> bytes) {
     ORVList list;
     MemoryReader listIn(bytes);
     if (!list.load(listIn)) return;
-    FUZZ_CHECK(records->size() >= list.count());
-    auto it = records->begin();
+    FUZZ_CHECK(records.size() >= list.count());
+    auto it = records.begin();
     for (const auto& record : list) {
         // A record stored with uid 0 receives one when it joins the list.
         StorageItem seenByEngine = *it++;

@@ -72,7 +72,7 @@ void checkConversion(std::span<const std::uint8_t> bytes) {
     fuzz::writeWholeFile(file, bytes);
 
     ORVList list;
-    const bool converted = device.store().lockedLoad(list);
+    const bool converted = device.store().lockedLoad(list).ok();
     const Bytes after = fuzz::readWholeFile(file);
     const auto old = readOldRecords(bytes);
 

@@ -164,14 +164,15 @@ int runEngineLoader(const ChildContext& context, std::chrono::milliseconds durat
     double longestMs = 0;
     do {
         const auto start = Clock::now();
-        const std::vector<EngineItem> items =
-            loadEngineStoreLocked(context.store.store(), kChildLockTimeoutMs);
+        const auto loaded = loadEngineStoreLocked(context.store.store(), kChildLockTimeoutMs);
         const double tookMs = msSince(start);
         // The engine reads a store it cannot get as empty; this one is never empty.
-        if (items.empty()) {
+        if (!loaded || loaded->events.empty()) {
             return fail("engine-loader: empty store after " +
-                        std::to_string(static_cast<long>(tookMs)) + " ms");
+                        std::to_string(static_cast<long>(tookMs)) + " ms" +
+                        (loaded ? std::string() : ": " + loaded.error().message()));
         }
+        const std::vector<EngineItem>& items = loaded->events;
         const auto records = recordsOf(items);
         if (!records) return fail("engine-loader: an action block does not read back");
         if (const auto problem = checkSharedStore(*records)) {

@@ -101,13 +101,13 @@ TEST(Concurrency, SaversRunnersEngineReadersAndCalculationsLoseNothingAndNeverWa
     ASSERT_TRUE(changed);
     const auto events = loadEngineStore(device.storeIdentity().hostPath());
     ASSERT_TRUE(events);
-    const ce::FileTime nearestBefore = nearestFor(*events, device.now() + 1);
+    const ce::FileTime nearestBefore = nearestFor(events->events, device.now() + 1);
     auto engine = device.child("engine");
     ASSERT_EQ(engine->readLine(), "ready");
     ASSERT_TRUE(engine->writeLine("calc"));
     ASSERT_EQ(engine->readLine(), "calc 1");
     ASSERT_EQ(changed->wait(60'000), ce::EventWait::Signaled);
-    const ce::FileTime nearestAfter = nearestFor(*events, device.now() + 1);
+    const ce::FileTime nearestAfter = nearestFor(events->events, device.now() + 1);
     ASSERT_TRUE(engine->writeLine("quit"));
     EXPECT_TRUE(engine->readLine().value_or("").starts_with("unloaded"));
 

@@ -97,20 +97,33 @@ TEST(Conversion, AnOldStoreThatCannotBeReadCompletelyIsLeftAsItIs) {
     const struct {
         const char* what;
         Bytes bytes;
+        const char* cause;  // the end of the failure's message
     } cases[] = {
-        {"header only", store(kOrvListMagic, kOldFormatVersion, 2, {}, false)},
-        {"last record cut", cut},
-        {"a stray byte after the records", trailing},
-        {"action longer than the file", overlong},
-        {"magic of another list", store(kStorageListMagic, kOldFormatVersion, 2, records, false)},
-        {"format 0x0102", store(kOrvListMagic, 0x0102, 2, records, false)},
-        {"short header", ByteBuilder().u16(kOrvListMagic).u16(kOldFormatVersion)},
+        {"header only", store(kOrvListMagic, kOldFormatVersion, 2, {}, false),
+         " at byte 8: not converted from the older format: it holds no record"},
+        {"last record cut", cut,
+         ": record 4 at byte 146: not converted from the older format: the data ends inside its "
+         "action layer"},
+        {"a stray byte after the records", trailing,
+         ": record 5 at byte 208: not converted from the older format: the data ends inside its "
+         "schedule fields"},
+        {"action longer than the file", overlong,
+         ": record 1 at byte 8: not converted from the older format: the data ends inside its "
+         "action layer"},
+        {"magic of another list", store(kStorageListMagic, kOldFormatVersion, 2, records, false),
+         " at byte 0: not an event store: magic 0xDE00, expected 0xDE01"},
+        {"format 0x0102", store(kOrvListMagic, 0x0102, 2, records, false),
+         " at byte 2: format version 0x0102, expected 0x0104"},
+        {"short header", ByteBuilder().u16(kOrvListMagic).u16(kOldFormatVersion),
+         " at byte 0: too short to be a store (no 8-byte header)"},
     };
     for (const auto& c : cases) {
         test::TempStoreDevice device;
         test::writeFile(device.storeFile(), c.bytes);
         ORVList list;
-        EXPECT_FALSE(device.store().lockedLoad(list)) << c.what;
+        const auto loaded = device.store().lockedLoad(list);
+        ASSERT_FALSE(loaded) << c.what;
+        EXPECT_EQ(loaded.error().message(), device.storeFile().string() + c.cause) << c.what;
         EXPECT_TRUE(list.empty()) << c.what;
         EXPECT_EQ(test::readFile(device.storeFile()), c.bytes) << c.what;
         EXPECT_TRUE(device.strayFiles().empty()) << c.what;
@@ -120,7 +133,9 @@ TEST(Conversion, AnOldStoreThatCannotBeReadCompletelyIsLeftAsItIs) {
 TEST(Conversion, AMissingStoreFailsTheLoadAndIsNotCreated) {
     test::TempStoreDevice device;
     ORVList list;
-    EXPECT_FALSE(device.store().lockedLoad(list));
+    const auto loaded = device.store().lockedLoad(list);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.code(), ce::Errc::NotFound);
     EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
 }
 

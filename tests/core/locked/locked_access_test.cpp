@@ -47,19 +47,27 @@ TEST_F(LockedAccess, WhileAnotherProcessHoldsTheMutexEverythingFailsAtItsTimeOut
     ASSERT_TRUE(device.store().loadWithConversion(changed));  // no lock: reads only
     changed.head()->smsText = u"changed";
     const auto start = steady_clock::now();
-    EXPECT_FALSE(store.lockedSave(changed));
+    const ce::Status saved = store.lockedSave(changed);
     EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.code(), ce::Errc::TimedOut);
     EXPECT_EQ(test::readFile(device.storeFile()), before);
     EXPECT_TRUE(device.strayFiles().empty());
 
     ORVList untouched;
     untouched.setPath("/nowhere");
-    EXPECT_FALSE(store.lockedLoad(untouched));
+    const auto loaded = store.lockedLoad(untouched);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.code(), ce::Errc::TimedOut);
+    EXPECT_EQ(loaded.error().message(),
+              device.storeFile().string() + ": locked by another program for longer than 300 ms");
     EXPECT_TRUE(untouched.empty());
     EXPECT_EQ(untouched.path(), "/nowhere");
 
-    // The engine takes a store it cannot lock as empty.
-    EXPECT_TRUE(loadEngineStoreLocked(device.identity(), 300).empty());
+    // The engine takes a store it cannot lock as empty; the result says why.
+    const auto engine = loadEngineStoreLocked(device.identity(), 300);
+    ASSERT_FALSE(engine);
+    EXPECT_EQ(engine.code(), ce::Errc::TimedOut);
 }
 
 TEST_F(LockedAccess, ASaveWaitsForTheHolderAndRunsOnceItReleases) {
@@ -76,7 +84,7 @@ TEST_F(LockedAccess, ASaveWaitsForTheHolderAndRunsOnceItReleases) {
     ORVList reloaded;
     ASSERT_TRUE(device.store().lockedLoad(reloaded));
     EXPECT_EQ(reloaded.head()->smsText, u"changed");
-    EXPECT_EQ(loadEngineStoreLocked(device.identity()).size(), 3u);
+    EXPECT_EQ(loadEngineStoreLocked(device.identity())->events.size(), 3u);
 }
 
 TEST_F(LockedAccess, AHolderKilledWithTheMutexHandsItOnAsAbandoned) {
@@ -89,7 +97,7 @@ TEST_F(LockedAccess, AHolderKilledWithTheMutexHandsItOnAsAbandoned) {
     EXPECT_EQ(list.count(), 3u);
     ASSERT_TRUE(device.store(60'000).lockedSave(list));
     EXPECT_EQ(test::readFile(device.storeFile()), before);
-    EXPECT_EQ(loadEngineStoreLocked(device.identity(), 60'000).size(), 3u);
+    EXPECT_EQ(loadEngineStoreLocked(device.identity(), 60'000)->events.size(), 3u);
 }
 
 TEST_F(LockedAccess, TheLockIsRecursiveForItsThreadAndReleasedWithTheWrapper) {
@@ -117,7 +125,9 @@ TEST_F(LockedAccess, TheLockIsRecursiveForItsThreadAndReleasedWithTheWrapper) {
 }
 
 TEST_F(LockedAccess, TheEngineReadsTheCurrentFormatOnlyAndNeverWrites) {
-    const auto records = loadEngineStoreLocked(device.identity());
+    const auto read = loadEngineStoreLocked(device.identity());
+    ASSERT_TRUE(read);
+    const std::vector<EngineItem>& records = read->events;
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].occurrenceType, kWeekly);
     EXPECT_EQ(records[1].repeatWeeks, 3);
@@ -126,11 +136,16 @@ TEST_F(LockedAccess, TheEngineReadsTheCurrentFormatOnlyAndNeverWrites) {
     auto old = before;
     old[2] = 0x03;
     test::writeFile(device.storeFile(), old);
-    EXPECT_TRUE(loadEngineStoreLocked(device.identity()).empty());
+    const auto refused = loadEngineStoreLocked(device.identity());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.code(), ce::Errc::Damaged);
+    EXPECT_EQ(refused.error().offset, 2u) << "the format version";
     EXPECT_EQ(test::readFile(device.storeFile()), old);
 
     std::filesystem::remove(device.storeFile());
-    EXPECT_TRUE(loadEngineStoreLocked(device.identity()).empty());
+    const auto missing = loadEngineStoreLocked(device.identity());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.code(), ce::Errc::NotFound);
     EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
 }
 
@@ -146,15 +161,15 @@ TEST_F(LockedAccess, AStoreThatIsAFifoFailsEveryAccessAtOnce) {
 
     ORVList list;
     bool loaded = true;
-    EXPECT_TRUE(
-        test::returnsWithoutFifoPeer(device.storeFile(), [&] { loaded = store.lockedLoad(list); }));
+    EXPECT_TRUE(test::returnsWithoutFifoPeer(device.storeFile(),
+                                             [&] { loaded = store.lockedLoad(list).ok(); }));
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(list.empty());
 
-    std::vector<EngineItem> engineRecords{EngineItem{}};
+    bool engineLoaded = true;
     EXPECT_TRUE(test::returnsWithoutFifoPeer(
-        device.storeFile(), [&] { engineRecords = loadEngineStoreLocked(device.identity()); }));
-    EXPECT_TRUE(engineRecords.empty());
+        device.storeFile(), [&] { engineLoaded = loadEngineStoreLocked(device.identity()).ok(); }));
+    EXPECT_FALSE(engineLoaded);
 
     WriteBackResult written = WriteBackResult::kWritten;
     EXPECT_TRUE(test::returnsWithoutFifoPeer(device.storeFile(), [&] {

@@ -35,15 +35,15 @@ TEST(EngineStore, ReadsTheScheduleLayerAndKeepsTheActionBytes) {
     MemoryReader in(bytes);
     const auto records = readEngineStore(in);
     ASSERT_TRUE(records);
-    ASSERT_EQ(records->size(), 2u);
+    ASSERT_EQ(records->events.size(), 2u);
 
-    const EngineItem& sms = (*records)[0];
+    const EngineItem& sms = records->events[0];
     EXPECT_EQ(sms.uid, 1u);
     EXPECT_EQ(sms.monthlyDay, -2);
     EXPECT_EQ(sms.runStateOffset, 8u + 18);
     EXPECT_EQ(sms.actionBlock, Bytes(ByteBuilder().u16(1).u16(0).str(u"1").str(u"t")));
 
-    const EngineItem& wifi = (*records)[1];
+    const EngineItem& wifi = records->events[1];
     EXPECT_EQ(wifi.repeatDays, 4);
     EXPECT_EQ(wifi.skipNext, 1);
     EXPECT_EQ(wifi.actionBlock, Bytes(ByteBuilder().u16(11).u16(1)));
@@ -51,7 +51,7 @@ TEST(EngineStore, ReadsTheScheduleLayerAndKeepsTheActionBytes) {
     // Written back, the records give the same bytes as the product wrote.
     MemoryWriter out;
     ASSERT_TRUE(out.write(bytes.data(), 8));
-    for (const EngineItem& record : *records) ASSERT_TRUE(record.write(out));
+    for (const EngineItem& record : records->events) ASSERT_TRUE(record.write(out));
     EXPECT_EQ(out.bytes(), bytes);
 }
 
@@ -74,14 +74,15 @@ TEST(EngineStore, HeaderRules) {
         const Bytes bytes = ByteBuilder().u16(c.magic).u16(c.format).u32(c.version);
         MemoryReader in(bytes);
         const auto records = readEngineStore(in);
-        EXPECT_EQ(records.has_value(), c.accepted) << c.name;
+        EXPECT_EQ(records.ok(), c.accepted) << c.name;
         if (records) {
-            EXPECT_TRUE(records->empty()) << c.name;
+            EXPECT_TRUE(records->events.empty()) << c.name;
         }
     }
 }
 
-TEST(EngineStore, RecordsEndAtTheFirstThatFails) {
+// The reading stops at the record that fails, keeps those before it and says where and why.
+TEST(EngineStore, RecordsEndAtTheFirstThatFailsWhichTheReadNames) {
     const Bytes schedule =
         ByteBuilder().u32(kOnce).u64(0).u8(0).u8(1).u32(3).u16(0).u64(0).u32(0).u32(0);
     const Bytes header = ByteBuilder().u16(0xDE01).u16(0x0104).u32(2);
@@ -89,30 +90,46 @@ TEST(EngineStore, RecordsEndAtTheFirstThatFails) {
         const char* name;
         Bytes tail;
         std::size_t records;
+        const char* stop;  // the message of the stop; nullptr when the data is read to its end
     };
     const Case cases[] = {
-        {"zero action length is kept", ByteBuilder().append(schedule).u16(0), 1},
-        {"cut before the length", ByteBuilder().append(schedule), 0},
-        {"cut inside the block", ByteBuilder().append(schedule).u16(6).u16(12).u16(0), 0},
+        {"zero action length is kept", ByteBuilder().append(schedule).u16(0), 1, nullptr},
+        {"cut before the length", ByteBuilder().append(schedule), 0,
+         "the store: record 1 at byte 8: the data ends inside its action length"},
+        {"cut inside the block", ByteBuilder().append(schedule).u16(6).u16(12).u16(0), 0,
+         "the store: record 1 at byte 8: the data ends inside its action layer"},
         {"whole record, then a cut one",
-         ByteBuilder().append(schedule).u16(2).u16(6).append(schedule).u16(4), 1},
+         ByteBuilder().append(schedule).u16(2).u16(6).append(schedule).u16(4), 1,
+         "the store: record 2 at byte 48: the data ends inside its action layer"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const Bytes bytes = ByteBuilder().append(header).append(c.tail);
         MemoryReader in(bytes);
         const auto records = readEngineStore(in);
-        ASSERT_TRUE(records) << c.name;
-        EXPECT_EQ(records->size(), c.records) << c.name;
+        ASSERT_TRUE(records);
+        EXPECT_EQ(records->events.size(), c.records);
+        EXPECT_EQ(records->read.records, c.records);
+        if (c.stop == nullptr) {
+            EXPECT_TRUE(records->read.complete());
+            EXPECT_EQ(records->read.end, bytes.size());
+        } else {
+            ASSERT_FALSE(records->read.complete());
+            EXPECT_EQ(records->read.stop->message(), c.stop);
+            EXPECT_EQ(records->read.end, records->read.stop->offset);
+        }
     }
 }
 
 TEST(EngineStore, LoadsFromAFileAndReportsAMissingOne) {
     test::TempDir dir;
-    EXPECT_FALSE(loadEngineStore(dir / "storage.dat"));
+    const auto missing = loadEngineStore(dir / "storage.dat");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.code(), ce::Errc::NotFound);
     test::writeFile(dir / "storage.dat", productStore());
     const auto records = loadEngineStore(dir / "storage.dat");
     ASSERT_TRUE(records);
-    EXPECT_EQ(records->size(), 2u);
+    EXPECT_EQ(records->events.size(), 2u);
 }
 
 }  // namespace

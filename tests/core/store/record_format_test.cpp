@@ -260,26 +260,36 @@ TEST(RecordRead, EndOfDataAndCutRecordsFail) {
     }
 }
 
-TEST(RecordRead, LengthRules) {
+TEST(RecordRead, LengthRulesFailWithTheirCause) {
     struct Case {
         const char* name;
         Bytes action;
-        bool ok;
+        const char* cause;  // the failure's words
     };
     const Case cases[] = {
-        {"length below two", ByteBuilder().u16(1).u16(6), false},
-        {"length zero", ByteBuilder().u16(0).u16(6), false},
-        {"too short for the fixed field", ByteBuilder().u16(2).u16(3).u16(1), false},
-        {"too short for the volume fields", ByteBuilder().u16(4).u16(12).u16(1).u16(0x303), false},
+        {"length below two", ByteBuilder().u16(1).u16(6),
+         "action length 1 is below the minimum of 2"},
+        {"length zero", ByteBuilder().u16(0).u16(6), "action length 0 is below the minimum of 2"},
+        {"too short for the fixed field", ByteBuilder().u16(2).u16(3).u16(1),
+         "action length 2 is shorter than its fields"},
+        {"too short for the volume fields", ByteBuilder().u16(4).u16(12).u16(1).u16(0x303),
+         "action length 4 is shorter than its fields"},
         {"too short for the no-reply delay", ByteBuilder().u16(6).u16(0).u16(1).u16(1).u16(2),
-         false},
-        {"strings cut by the end of data", ByteBuilder().u16(20).u16(1).u16(0).str(u"12"), false},
+         "action length 6 is shorter than its fields"},
+        {"strings cut by the end of data", ByteBuilder().u16(20).u16(1).u16(0).str(u"12"),
+         "the data ends inside its action texts"},
+        {"an odd length leaves the first text without its terminator",
+         ByteBuilder().u16(7).u16(5).raw({0x41, 0, 0x42, 0, 0x43}),
+         "its first text has no terminator within action length 7"},
     };
     for (const Case& c : cases) {
         const Bytes bytes = onceSchedule().append(c.action).append(Bytes(8, 0xEE));
         MemoryReader in(bytes);
         ORVItem item;
-        EXPECT_EQ(item.read(in), c.ok) << c.name;
+        const ce::Status read = item.read(in);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.code(), ce::Errc::Damaged) << c.name;
+        EXPECT_EQ(read.error().detail, c.cause) << c.name;
     }
 }
 

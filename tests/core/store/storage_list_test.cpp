@@ -195,17 +195,18 @@ TEST(StorageListLoad, HeaderChecks) {
         std::uint32_t version;
         bool orvAccepts;
         bool storageAccepts;
+        std::optional<std::uint64_t> orvRefusedAt;  // the field the product list names
     };
     const Case cases[] = {
-        {"product store", 0xDE01, 0x0104, 2, true, false},
-        {"schedule-only store", 0xDE00, 0x0104, 1, false, true},
-        {"store version 7", 0xDE01, 0x0104, 0x00000007, true, false},
-        {"store version 7 (schedule-only)", 0xDE00, 0x0104, 0x00000007, false, true},
-        {"store version high bits", 0xDE01, 0x0104, 0x00010002, false, false},
-        {"store version high bits (schedule-only)", 0xDE00, 0x0104, 0x00010002, false, false},
-        {"old format", 0xDE01, 0x0103, 2, false, false},
-        {"newer format", 0xDE01, 0x0105, 2, false, false},
-        {"wrong magic", 0x01DE, 0x0104, 2, false, false},
+        {"product store", 0xDE01, 0x0104, 2, true, false, {}},
+        {"schedule-only store", 0xDE00, 0x0104, 1, false, true, 0},
+        {"store version 7", 0xDE01, 0x0104, 0x00000007, true, false, {}},
+        {"store version 7 (schedule-only)", 0xDE00, 0x0104, 0x00000007, false, true, 0},
+        {"store version high bits", 0xDE01, 0x0104, 0x00010002, false, false, 4},
+        {"store version high bits (schedule-only)", 0xDE00, 0x0104, 0x00010002, false, false, 0},
+        {"old format", 0xDE01, 0x0103, 2, false, false, 2},
+        {"newer format", 0xDE01, 0x0105, 2, false, false, 2},
+        {"wrong magic", 0x01DE, 0x0104, 2, false, false, 0},
     };
     for (const Case& c : cases) {
         const Bytes bytes =
@@ -223,12 +224,18 @@ TEST(StorageListLoad, HeaderChecks) {
                                                                                .u16(6));
         ORVList orv;
         MemoryReader orvIn(bytes);
-        EXPECT_EQ(orv.load(orvIn), c.orvAccepts) << c.name;
+        const auto orvRead = orv.load(orvIn);
+        EXPECT_EQ(orvRead.ok(), c.orvAccepts) << c.name;
+        // A refused header names the first field that differs, at its offset.
+        if (!orvRead) {
+            EXPECT_EQ(orvRead.code(), ce::Errc::Damaged) << c.name;
+            EXPECT_EQ(orvRead.error().offset, c.orvRefusedAt) << c.name;
+        }
         EXPECT_EQ(orv.count(), c.orvAccepts ? 1u : 0u) << c.name;
 
         StorageList storage;
         MemoryReader storageIn(bytes);
-        EXPECT_EQ(storage.load(storageIn), c.storageAccepts) << c.name;
+        EXPECT_EQ(storage.load(storageIn).ok(), c.storageAccepts) << c.name;
     }
     const Bytes header = storeOf({});
     for (std::size_t size = 0; size < header.size(); ++size) {  // a short header
@@ -239,21 +246,71 @@ TEST(StorageListLoad, HeaderChecks) {
     }
 }
 
-TEST(StorageListLoad, DamagedRecordEndsTheLoadAndKeepsTheRecordsBefore) {
+// The load keeps the records before the damaged one and says where it stopped and why: the
+// record's number, the byte where it begins, and the cause.
+TEST(StorageListLoad, DamagedRecordEndsTheLoadKeepsTheRecordsBeforeAndNamesIt) {
     const Bytes good = storeOf({1, 2, 3});
     const std::size_t recordSize = (good.size() - 8) / 3;
+    const std::uint64_t third = 8 + 2 * recordSize;
 
-    // The third record's actionLength set to 1, then the third record cut short.
-    Bytes damaged = good;
-    damaged[8 + 2 * recordSize + 36] = 1;
-    Bytes cut(good.begin(), good.end() - 3);
-    for (const Bytes& bytes : {damaged, cut}) {
-        MemoryReader in(bytes);
+    Bytes shortLength = good;
+    shortLength[third + 36] = 1;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"action length 1", shortLength,
+         "record 3 at byte 88: action length 1 is below the minimum of 2"},
+        {"cut inside the length", Bytes(good.begin(), good.end() - 3),
+         "record 3 at byte 88: the data ends inside its action length"},
+        {"cut inside the schedule", Bytes(good.begin(), good.end() - 20),
+         "record 3 at byte 88: the data ends inside its run state"},
+    };
+    ASSERT_EQ(third, 88u) << "the messages above count on it";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryReader in(c.bytes);
         ORVList list;
-        EXPECT_TRUE(list.load(in));
+        list.setPath("storage.dat");
+        const auto read = list.load(in);
+        ASSERT_TRUE(read);
         EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{1, 2}));
         EXPECT_EQ(list.nextUid(), 4u);  // as far as the load got
+        EXPECT_EQ(read->records, 2u);
+        EXPECT_EQ(read->end, third);
+        ASSERT_TRUE(read->stop);
+        EXPECT_EQ(read->stop->code, ce::Errc::Damaged);
+        EXPECT_EQ(read->stop->offset, third);
+        EXPECT_EQ(read->stop->message(), std::string("storage.dat: ") + c.message);
     }
+}
+
+// A length longer than its code needs is valid: the surplus bytes are passed over and read, so the
+// load reaches the end of the data and reports nothing left out.
+TEST(StorageListLoad, SurplusActionBytesAreReadToTheEnd) {
+    const Bytes schedule =
+        ByteBuilder().u32(kOnce).u64(0).u8(0).u8(1).u32(4).u16(0).u64(0).u32(0).u32(0);
+    const Bytes bytes = ByteBuilder()
+                            .u16(0xDE01)
+                            .u16(0x0104)
+                            .u32(2)
+                            .append(schedule)
+                            .u16(8)  // RESTART needs 2
+                            .u16(RESTART)
+                            .raw({1, 2, 3, 4, 5, 6})
+                            .append(schedule)
+                            .u16(2)
+                            .u16(POWER_OFF);
+    MemoryReader in(bytes);
+    ORVList list;
+    const auto read = list.load(in);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->complete());
+    EXPECT_EQ(read->records, 2u);
+    EXPECT_EQ(read->end, bytes.size());
+    EXPECT_LT(list.serialize()->size(), bytes.size()) << "a save writes the record without them";
 }
 
 TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
@@ -268,7 +325,9 @@ TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
     ORVList fromFile;
     EXPECT_FALSE(fromFile.load());  // no path
     fromFile.setPath(dir / "storage.dat");
-    EXPECT_FALSE(fromFile.load());  // no file
+    const auto missing = fromFile.load();
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.code(), ce::Errc::NotFound);
 }
 
 TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
@@ -313,7 +372,7 @@ TEST(StorageListFile, ReaderOffsetsCountFromTheFileStart) {
     ASSERT_EQ(::read(fd.get(), time, sizeof time), 16);
     FileReader in(std::move(fd));
     ORVList due;
-    EXPECT_EQ(due.readRecords(in), 1u);
+    EXPECT_EQ(due.readRecords(in).records, 1u);
     EXPECT_EQ(due.head()->runStateOffset, 16u + 18);
     EXPECT_EQ(due.head()->actionType, POWER_OFF);
 }

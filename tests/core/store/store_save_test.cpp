@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <vector>
+
 #include "core/file_io.h"
 #include "core/orv_list.h"
 #include "store_test_support.h"
@@ -90,6 +93,53 @@ TEST(StoreSaveTarget, FailsWithoutAPlaceToWrite) {
     list.setPath(dir / "missing" / "storage.dat");
     EXPECT_FALSE(list.save());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A save that fails says why: the step that failed with the system's error, or the record that
+// cannot be written; the folder keeps no temporary file.
+TEST(StoreSaveCause, EachFailureNamesItsCause) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const std::filesystem::path& dir, ORVList& list);
+        const char* file;  // the store's path under the folder; empty for none
+        ce::Errc code;
+        int sysErrno;
+        const char* cause;  // the message after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"no folder to hold it", [](const std::filesystem::path&, ORVList&) {},
+         "missing/storage.dat", ce::Errc::Io, ENOENT,
+         "cannot create the new file in its folder: No such file or directory"},
+        {"a folder where the file belongs",
+         [](const std::filesystem::path& dir, ORVList&) {
+             std::filesystem::create_directory(dir / "storage.dat");
+         },
+         "storage.dat", ce::Errc::Io, EISDIR,
+         "cannot put the new file in its place: Is a directory"},
+        {"a record too long for its length field",
+         [](const std::filesystem::path&, ORVList& list) {
+             list.head()->smsText = std::u16string(40000, u'x');
+         },
+         "storage.dat", ce::Errc::Refused, 0, "record 1 (uid 1) is too long to be written"},
+        {"a failed write",
+         [](const std::filesystem::path&, ORVList& list) { list.setWriteFaultForTesting(3); },
+         "storage.dat", ce::Errc::Io, 0, "writing the new file failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ORVList list;
+        fill(list, 2);
+        c.prepare(dir.path(), list);
+        list.setPath(dir / c.file);
+        const ce::Status saved = list.save();
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.code(), c.code);
+        EXPECT_EQ(saved.error().sysErrno, c.sysErrno);
+        EXPECT_EQ(saved.error().message(), (dir / c.file).string() + ": " + c.cause);
+        for (const auto& name : dir.names())
+            EXPECT_EQ(name.rfind(".storage.dat.", 0), std::string::npos);
+    }
 }
 
 // A write error of the device itself (not an injected one) surfaces when the buffer goes out, and
