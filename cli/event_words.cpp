@@ -5,6 +5,7 @@
 #include "cli/time_text.h"
 #include "core/action_table.h"
 #include "core/byte_io.h"
+#include "core/weekday.h"
 #include "platform/base/text.h"
 #include "platform/files/device_path.h"
 
@@ -12,8 +13,6 @@ namespace orlavo::cli {
 
 namespace {
 
-// Weekday bits of the record: 1 Monday .. 64 Sunday.
-constexpr std::string_view kWeekdayBitNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr std::string_view kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kOrdinals[] = {"first", "second", "third", "fourth"};
@@ -50,10 +49,10 @@ std::string nth(std::int32_t n) {
     return std::to_string(n) + suffix;
 }
 
+// `weekDay` holds one weekday bit; any other value is shown as it is.
 std::string weekDayName(std::uint32_t bit) {
-    for (int i = 0; i < 7; ++i) {
-        if (bit == (1u << i)) return std::string(kWeekdayBitNames[i]);
-    }
+    const WeekdayMask day = WeekdayMask::fromBits(bit);
+    if (day.count() == 1 && day.bits() == bit) return std::string(weekdayName(*day.first()));
     return "weekday " + std::to_string(bit);
 }
 
@@ -134,7 +133,14 @@ std::string callForwardWords(const ORVItem& event) {
 }  // namespace
 
 std::string weekdayMaskWords(std::uint32_t mask) {
-    return maskWords(mask, kWeekdayBitNames, 7);
+    const WeekdayMask days = WeekdayMask::fromBits(mask);
+    std::string words;
+    for (const Weekday day : kWeekdays) {
+        if (!days.test(day)) continue;
+        if (!words.empty()) words += ", ";
+        words += weekdayName(day);
+    }
+    return words.empty() ? "no day" : words;
 }
 
 std::string monthMaskWords(std::uint32_t mask) {
