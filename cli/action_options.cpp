@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "cli/option_values.h"
+#include "core/action_table.h"
 #include "core/trim.h"
-#include "platform/files/device_files.h"
 #include "platform/base/text.h"
+#include "platform/files/device_files.h"
 
 namespace orlavo::cli {
 
@@ -18,12 +19,6 @@ constexpr std::size_t kRecipientsLimit = 4095;
 constexpr std::size_t kSmsTextLimit = 259;
 constexpr std::size_t kForwardNumberLimit = 47;
 constexpr std::size_t kProgramLimit = 259;
-
-constexpr std::string_view kOnOff[] = {"off", "on"};
-constexpr std::string_view kReasons[] = {"unconditional", "no-reply", "busy", "unreachable"};
-constexpr std::string_view kVolumeModes[] = {"normal", "vibrate", "silent"};
-constexpr std::string_view kBluetoothModes[] = {"off", "on", "discoverable"};
-constexpr std::string_view kDelays[] = {"5", "10", "15", "20", "25", "30"};
 
 std::u16string trimmed(const std::string& text) {
     std::u16string value = ce::toUtf16(text);
@@ -54,12 +49,9 @@ class ActionBuilder {
         if (given(o_.smsOption)) return sms();
         if (given(o_.callForwardOption)) return callForward();
         if (given(o_.volumeOption)) return volume();
-        if (given(o_.flightModeOption)) {
-            // The record keeps 0 for "flight mode on" (radio off).
-            return onOff(o_.flightMode, "--flight-mode", FLIGHT_MODE, true);
-        }
+        if (given(o_.flightModeOption)) return onOff(o_.flightMode, "--flight-mode", FLIGHT_MODE);
         if (given(o_.bluetoothOption)) return bluetooth();
-        if (given(o_.wifiOption)) return onOff(o_.wifi, "--wifi", SWITCH_WIFI, false);
+        if (given(o_.wifiOption)) return onOff(o_.wifi, "--wifi", SWITCH_WIFI);
         if (given(o_.runOption)) return runProgram();
         event_.actionType = given(o_.gprsOffOption) ? GPRS_OFF : RESTART;
         return true;
@@ -112,14 +104,14 @@ class ActionBuilder {
     }
 
     bool callForward() {
-        const auto on = parseWord(o_.callForward, kOnOff);
+        const auto on = parseWord(o_.callForward, kOffOnWords);
         if (!on) return failWith("--call-forward takes on or off, not \"" + o_.callForward + "\"");
         std::size_t reason = kForwardUnconditional;
         if (given(o_.reasonOption)) {
-            const auto value = parseWord(o_.reason, kReasons);
+            const auto value = parseWord(o_.reason, kForwardReasonWords);
             if (!value) {
-                return failWith("--reason takes " + wordList(kReasons) + ", not \"" + o_.reason +
-                                "\"");
+                return failWith("--reason takes " + wordList(kForwardReasonWords) + ", not \"" +
+                                o_.reason + "\"");
             }
             reason = *value;
         }
@@ -135,10 +127,10 @@ class ActionBuilder {
         event_.cfReason = static_cast<std::uint16_t>(reason);
         if (given(o_.delayOption)) {
             if (reason != kForwardNoReply) return failWith("--delay goes with --reason no-reply");
-            const auto delay = parseWord(o_.delay, kDelays);
+            const auto delay = parseWord(o_.delay, kNoReplyDelayWords);
             if (!delay) {
-                return failWith("--delay takes " + wordList(kDelays) + " seconds, not \"" +
-                                o_.delay + "\"");
+                return failWith("--delay takes " + wordList(kNoReplyDelayWords) +
+                                " seconds, not \"" + o_.delay + "\"");
             }
             event_.cfNoReplyDelay = static_cast<std::uint16_t>(*delay);
         }
@@ -147,10 +139,10 @@ class ActionBuilder {
     }
 
     bool volume() {
-        const auto mode = parseWord(o_.volume, kVolumeModes);
+        const auto mode = parseWord(o_.volume, kVolumeModeWords);
         if (!mode) {
-            return failWith("--volume takes " + wordList(kVolumeModes) + ", not \"" + o_.volume +
-                            "\"");
+            return failWith("--volume takes " + wordList(kVolumeModeWords) + ", not \"" +
+                            o_.volume + "\"");
         }
         event_.actionType = SWITCH_VOLUME;
         if (*mode != kVolumeNormal) {
@@ -181,18 +173,21 @@ class ActionBuilder {
         return true;
     }
 
-    bool onOff(const std::string& value, const char* option, std::uint16_t action, bool onIsZero) {
-        const auto on = parseWord(value, kOnOff);
-        if (!on) return failWith(std::string(option) + " takes on or off, not \"" + value + "\"");
+    // The parameter is the value of the word, whichever of "on" and "off" the action keeps as 0.
+    bool onOff(const std::string& value, const char* option, std::uint16_t action) {
+        const auto param = parseWord(value, valueWords(action, &ORVItem::actionParam));
+        if (!param) {
+            return failWith(std::string(option) + " takes on or off, not \"" + value + "\"");
+        }
         event_.actionType = action;
-        event_.actionParam = static_cast<std::uint16_t>(onIsZero ? 1 - *on : *on);
+        event_.actionParam = static_cast<std::uint16_t>(*param);
         return true;
     }
 
     bool bluetooth() {
-        const auto mode = parseWord(o_.bluetooth, kBluetoothModes);
+        const auto mode = parseWord(o_.bluetooth, kBluetoothWords);
         if (!mode) {
-            return failWith("--bluetooth takes " + wordList(kBluetoothModes) + ", not \"" +
+            return failWith("--bluetooth takes " + wordList(kBluetoothWords) + ", not \"" +
                             o_.bluetooth + "\"");
         }
         event_.actionType = SWITCH_BT;

@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "cli/time_text.h"
+#include "core/action_table.h"
 #include "core/byte_io.h"
-#include "platform/files/device_path.h"
+#include "core/weekday.h"
 #include "platform/base/text.h"
+#include "platform/files/device_path.h"
 
 namespace orlavo::cli {
 
 namespace {
 
-// Weekday bits of the record: 1 Monday .. 64 Sunday.
-constexpr std::string_view kWeekdayBitNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr std::string_view kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kOrdinals[] = {"first", "second", "third", "fourth"};
@@ -49,10 +49,10 @@ std::string nth(std::int32_t n) {
     return std::to_string(n) + suffix;
 }
 
+// `weekDay` holds one weekday bit; any other value is shown as it is.
 std::string weekDayName(std::uint32_t bit) {
-    for (int i = 0; i < 7; ++i) {
-        if (bit == (1u << i)) return std::string(kWeekdayBitNames[i]);
-    }
+    const WeekdayMask day = WeekdayMask::fromBits(bit);
+    if (day.count() == 1 && day.bits() == bit) return std::string(weekdayName(*day.first()));
     return "weekday " + std::to_string(bit);
 }
 
@@ -90,27 +90,29 @@ std::string quoted(const std::optional<std::u16string>& text) {
 }
 
 std::string volumeWords(const ORVItem& event) {
-    switch (event.volumeMode) {
-        case kVolumeNormal:
-            return "volume normal, device " + std::to_string(event.volumeLevels & 0xFF) +
-                   ", ringer " + std::to_string(event.volumeLevels >> 8);
-        case kVolumeVibrate:
-            return "volume vibrate";
-        case kVolumeSilent:
-            return "volume silent";
-        default:
-            return "volume mode " + std::to_string(event.volumeMode);
+    const auto mode = valueWord(SWITCH_VOLUME, &ORVItem::volumeMode, event.volumeMode);
+    if (!mode) return "volume mode " + std::to_string(event.volumeMode);
+    std::string words = "volume " + std::string(*mode);
+    if (event.volumeMode == kVolumeNormal) {
+        words += ", device " + std::to_string(event.volumeLevels & 0xFF) + ", ringer " +
+                 std::to_string(event.volumeLevels >> 8);
     }
+    return words;
+}
+
+// A switch's parameter outside the values it takes reads as off.
+std::string_view switchWord(const ORVItem& event) {
+    return valueWord(event.actionType, &ORVItem::actionParam, event.actionParam).value_or("off");
 }
 
 std::string callForwardWords(const ORVItem& event) {
-    static constexpr std::string_view kDelays[] = {"5", "10", "15", "20", "25", "30"};
     std::string reason;
     switch (event.cfReason) {
         case kForwardNoReply:
             reason = "no reply";
-            if (event.cfNoReplyDelay < 6) {
-                reason += " after " + std::string(kDelays[event.cfNoReplyDelay]) + " s";
+            if (const auto delay =
+                    valueWord(CALL_FORWARD, &ORVItem::cfNoReplyDelay, event.cfNoReplyDelay)) {
+                reason += " after " + std::string(*delay) + " s";
             }
             break;
         case kForwardBusy:
@@ -123,8 +125,7 @@ std::string callForwardWords(const ORVItem& event) {
             reason = "unconditional";
             break;
     }
-    std::string words = "call forwarding " + std::string(event.actionParam == 1 ? "on" : "off") +
-                        " (" + reason + ")";
+    std::string words = "call forwarding " + std::string(switchWord(event)) + " (" + reason + ")";
     if (event.actionParam == 1) words += " to " + quoted(event.phone);
     return words;
 }
@@ -132,7 +133,14 @@ std::string callForwardWords(const ORVItem& event) {
 }  // namespace
 
 std::string weekdayMaskWords(std::uint32_t mask) {
-    return maskWords(mask, kWeekdayBitNames, 7);
+    const WeekdayMask days = WeekdayMask::fromBits(mask);
+    std::string words;
+    for (const Weekday day : kWeekdays) {
+        if (!days.test(day)) continue;
+        if (!words.empty()) words += ", ";
+        words += weekdayName(day);
+    }
+    return words.empty() ? "no day" : words;
 }
 
 std::string monthMaskWords(std::uint32_t mask) {
@@ -188,31 +196,22 @@ std::string actionWords(const ORVItem& event) {
             return callForwardWords(event);
         case SEND_SMS:
             return "SMS to " + quoted(event.phone) + (event.smsConfirm != 0 ? " (confirmed)" : "");
-        case FLIGHT_MODE:
-            return event.actionParam == 0 ? "flight mode on" : "flight mode off";
-        case SWITCH_BT:
-            return event.actionParam == 1   ? "Bluetooth on"
-                   : event.actionParam == 2 ? "Bluetooth discoverable"
-                                            : "Bluetooth off";
         case RUN_PROGRAM: {
             if (!event.program || !event.parameters) return "run program (incomplete)";
             std::string words = "run " + ce::toUtf8(ce::lastComponent(*event.program));
             if (!event.parameters->empty()) words += " " + ce::toUtf8(*event.parameters);
             return words;
         }
-        case RESTART:
-            return "restart";
-        case POWER_OFF:
-            return "power off";
-        case GPRS_OFF:
-            return "GPRS off";
-        case SWITCH_WIFI:
-            return event.actionParam == 1 ? "Wi-Fi on" : "Wi-Fi off";
         case SWITCH_VOLUME:
             return volumeWords(event);
         default:
-            return "unknown action " + std::to_string(event.actionType);
+            break;
     }
+    // The switches and the actions without details: the name, and the switch's state.
+    const ActionCodeInfo& info = actionCodeInfo(event.actionType);
+    if (!info.assigned) return "unknown action " + std::to_string(event.actionType);
+    if (valueWords(event.actionType, &ORVItem::actionParam).empty()) return std::string(info.name);
+    return std::string(info.name) + " " + std::string(switchWord(event));
 }
 
 std::string stateWords(const StorageItem& event) {

@@ -1,7 +1,9 @@
 #include "cli/record_json.h"
 
 #include <cstdio>
+#include <type_traits>
 
+#include "core/record_fields.h"
 #include "platform/base/text.h"
 
 namespace orlavo::cli {
@@ -17,34 +19,24 @@ Json stringJson(const std::optional<std::u16string>& text) {
 
 Json recordJson(const ORVItem& record) {
     Json json = Json::object();
+    // The identifier leads, for people who read the dump; the rest follow in the record's order.
     json["uid"] = record.uid;
-    json["occurrenceType"] = record.occurrenceType;
-    json["eventTime"] = timeJson(record.eventTime);
-    json["weekDays"] = record.weekDays;
-    json["enabled"] = record.enabled;
-    json["skipNext"] = record.skipNext;
-    json["snoozeTime"] = timeJson(record.snoozeTime);
-    json["snoozeSpare"] = record.snoozeSpare;
-    json["snoozeCount"] = record.snoozeCount;
-    json["months"] = record.months;
-    json["monthlyType"] = record.monthlyType;
-    json["monthlyDay"] = record.monthlyDay;
-    json["weekOrdinal"] = record.weekOrdinal;
-    json["weekDay"] = record.weekDay;
-    json["repeatWeeks"] = record.repeatWeeks;
-    json["repeatDays"] = record.repeatDays;
-    json["startDate"] = timeJson(record.startDate);
-    json["actionType"] = record.actionType;
-    json["actionParam"] = record.actionParam;
-    json["cfReason"] = record.cfReason;
-    json["cfNoReplyDelay"] = record.cfNoReplyDelay;
-    json["smsConfirm"] = record.smsConfirm;
-    json["volumeLevels"] = record.volumeLevels;
-    json["volumeMode"] = record.volumeMode;
-    json["program"] = stringJson(record.program);
-    json["parameters"] = stringJson(record.parameters);
-    json["phone"] = stringJson(record.phone);
-    json["smsText"] = stringJson(record.smsText);
+    for (const ScheduleField& field : kScheduleFields) {
+        if (field.name == "uid") continue;
+        visitField(field, record, [&](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, ce::FileTime>) {
+                json[std::string(field.name)] = timeJson(value);
+            } else {
+                json[std::string(field.name)] = value;
+            }
+        });
+    }
+    for (const ActionNumberField& field : kActionNumberFields) {
+        json[std::string(field.name)] = record.*field.member;
+    }
+    for (const ActionTextField& field : kActionTextFields) {
+        json[std::string(field.name)] = stringJson(record.*field.member);
+    }
     return json;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/option_values.h"
 #include "cli/time_text.h"
+#include "core/weekday.h"
 
 namespace orlavo::cli {
 
@@ -37,20 +38,22 @@ std::vector<std::string_view> splitCommas(std::string_view text) {
     }
 }
 
-// 0 Monday .. 6 Sunday: the bit of the day in the record's masks.
-std::optional<std::size_t> parseDay(std::string_view text) {
-    if (auto day = parseWord(text, kDayWords)) return day;
-    return parseWord(text, kDayNames);
+// The day words are in the record's order, Monday first.
+std::optional<Weekday> parseDay(std::string_view text) {
+    auto index = parseWord(text, kDayWords);
+    if (!index) index = parseWord(text, kDayNames);
+    if (!index) return std::nullopt;
+    return kWeekdays[*index];
 }
 
-// "mon,wed,fri" or "all"; bit 0 Monday.
-std::optional<std::uint32_t> parseDayMask(std::string_view text) {
-    if (lowerAscii(text) == "all") return 127;
-    std::uint32_t mask = 0;
+// "mon,wed,fri" or "all".
+std::optional<WeekdayMask> parseDayMask(std::string_view text) {
+    if (lowerAscii(text) == "all") return WeekdayMask::all();
+    WeekdayMask mask;
     for (const auto part : splitCommas(text)) {
         const auto day = parseDay(part);
         if (!day) return std::nullopt;
-        mask |= 1u << *day;
+        mask.set(*day);
     }
     return mask;
 }
@@ -207,7 +210,7 @@ class ScheduleBuilder {
         if (!days) return failWith("--every-days takes 1 to 31, not \"" + o_.everyDays + "\"");
         event_.occurrenceType = kEveryNDays;
         event_.eventTime = today_ + clock_;
-        event_.weekDays = 127;
+        event_.weekDays = WeekdayMask::all().bits();
         event_.repeatDays = static_cast<std::uint16_t>(*days);
         return startDate(*days, "day");
     }
@@ -228,7 +231,7 @@ class ScheduleBuilder {
         }
         event_.occurrenceType = kWeekly;
         event_.eventTime = today_ + clock_;
-        event_.weekDays = *mask;
+        event_.weekDays = mask->bits();
         event_.repeatWeeks = static_cast<std::uint16_t>(weeks);
         return startDate(weeks, "week");
     }
@@ -263,7 +266,7 @@ class ScheduleBuilder {
             }
             event_.monthlyType = kByWeekday;
             event_.weekOrdinal = static_cast<std::int32_t>(*ordinal);
-            event_.weekDay = 1u << *day;
+            event_.weekDay = WeekdayMask::of(*day).bits();
         } else if (given(o_.workdayOption)) {
             const auto day = parseCountedDay(o_.workday, 23);
             if (!day)

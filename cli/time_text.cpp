@@ -46,7 +46,8 @@ std::optional<ce::FileTime> parseClock(std::string_view text) {
 
 std::string formatTime(ce::FileTime time) {
     if (time == ce::kNoTime) return "none";
-    return ce::formatDeviceTime(time) + " " + std::string(weekdayName(ce::weekdayOf(time)));
+    return ce::formatDeviceTime(time) + " " +
+           std::string(weekdayName(toWeekday(ce::weekdayOf(time))));
 }
 
 std::string formatDate(ce::FileTime time) {
@@ -65,9 +66,10 @@ std::string formatClock(ce::FileTime time) {
     return text;
 }
 
-std::string_view weekdayName(int dayOfWeek) {
-    static constexpr std::string_view kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    return dayOfWeek >= 0 && dayOfWeek < 7 ? kNames[dayOfWeek] : "???";
+std::string_view weekdayName(Weekday day) {
+    static constexpr std::string_view kNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const int index = weekdayIndex(day);
+    return index >= 0 && index < kDaysPerWeek ? kNames[index] : "???";
 }
 
 }  // namespace orlavo::cli

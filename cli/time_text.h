@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/weekday.h"
 #include "platform/base/time.h"
 
 namespace orlavo::cli {
@@ -29,7 +30,7 @@ std::string formatDate(ce::FileTime time);
 // The time of day as "HH:MM", or "HH:MM:SS" when it has seconds.
 std::string formatClock(ce::FileTime time);
 
-// "Mon" .. "Sun" for the platform's weekday numbers (0 Sunday .. 6 Saturday).
-std::string_view weekdayName(int dayOfWeek);
+// "Mon" .. "Sun".
+std::string_view weekdayName(Weekday day);
 
 }  // namespace orlavo::cli

@@ -1,9 +1,11 @@
 #include "core/orv_item.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "core/action_table.h"
 #include "core/store_read.h"
 
 namespace orlavo {
@@ -17,97 +19,56 @@ std::u16string_view storedText(const std::optional<std::u16string>& text) {
     return view.substr(0, std::min(view.size(), view.find(u'\0')));
 }
 
-// Width of the fixed fields that follow `actionType` for a code.
-std::uint32_t fixedFieldsSize(std::uint16_t actionType, std::uint16_t cfReason) {
-    switch (actionType) {
-        case CALL_FORWARD:
-            return cfReason == kForwardNoReply ? 6 : 4;
-        case SEND_SMS:
-            return 2;
-        case FLIGHT_MODE:
-        case SWITCH_BT:
-        case SWITCH_WIFI:
-            return 2;
-        case SWITCH_VOLUME:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // The texts an action writes, each up to its first zero character, worked out once per write:
 // the length field needs them before the texts themselves are written.
 struct ActionTexts {
-    std::u16string_view first;
-    std::u16string_view second;
+    std::array<std::u16string_view, 2> texts;
+    std::size_t count = 0;
 };
 
-ActionTexts actionTexts(const ORVItem& item) {
-    switch (item.actionType) {
-        case CALL_FORWARD:
-            return {storedText(item.phone), {}};
-        case SEND_SMS:
-            return {storedText(item.phone), storedText(item.smsText)};
-        case RUN_PROGRAM:
-            return {storedText(item.program), storedText(item.parameters)};
-        default:
-            return {};
-    }
+ActionTexts actionTexts(const ORVItem& item, const ActionCodeInfo& info) {
+    ActionTexts stored;
+    for (const StoredText text : info.texts) stored.texts[stored.count++] = storedText(item.*text);
+    return stored;
 }
 
-std::uint32_t actionLengthOf(const ORVItem& item, const ActionTexts& texts) {
-    const std::uint32_t base = 2 + fixedFieldsSize(item.actionType, item.cfReason);
-    const auto chars = [](std::u16string_view text) {
-        return static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), 0xFFFFFF));
-    };
-    switch (item.actionType) {
-        case CALL_FORWARD:
-            return base + 2 * (chars(texts.first) + 1);
-        case SEND_SMS:
-        case RUN_PROGRAM:
-            return base + 2 * (chars(texts.first) + chars(texts.second) + 2);
-        default:
-            return base;
+std::uint32_t actionLengthOf(const ORVItem& item, const ActionCodeInfo& info,
+                             const ActionTexts& texts) {
+    std::uint32_t length = 2;  // the code
+    for (const StoredNumber& number : info.numbers) {
+        if (isStored(number, item)) length += 2;
     }
+    for (std::size_t i = 0; i < texts.count; ++i) {
+        const auto chars =
+            static_cast<std::uint32_t>(std::min<std::size_t>(texts.texts[i].size(), 0xFFFFFF));
+        length += 2 * (chars + 1);
+    }
+    return length;
 }
 
 }  // namespace
 
 std::uint32_t ORVItem::actionLength() const {
-    return actionLengthOf(*this, actionTexts(*this));
+    const ActionCodeInfo& info = actionCodeInfo(actionType);
+    return actionLengthOf(*this, info, actionTexts(*this, info));
 }
 
 bool ORVItem::write(ByteWriter& out) const {
-    const ActionTexts texts = actionTexts(*this);
-    const std::uint32_t length = actionLengthOf(*this, texts);
+    const ActionCodeInfo& info = actionCodeInfo(actionType);
+    const ActionTexts texts = actionTexts(*this, info);
+    const std::uint32_t length = actionLengthOf(*this, info, texts);
     if (length > 0xFFFF) return false;
     if (!writeSchedule(out) || !out.writeLe(static_cast<std::uint16_t>(length)) ||
         !out.writeLe(actionType)) {
         return false;
     }
-    switch (actionType) {
-        case CALL_FORWARD:
-            return out.writeLe(actionParam) && out.writeLe(cfReason) &&
-                   (cfReason != kForwardNoReply || out.writeLe(cfNoReplyDelay)) &&
-                   out.writeStringZ(texts.first);
-        case SEND_SMS:
-            return out.writeLe(smsConfirm) && out.writeStringZ(texts.first) &&
-                   out.writeStringZ(texts.second);
-        case FLIGHT_MODE:
-        case SWITCH_BT:
-        case SWITCH_WIFI:
-            return out.writeLe(actionParam);
-        case RUN_PROGRAM:
-            return out.writeStringZ(texts.first) && out.writeStringZ(texts.second);
-        case SWITCH_VOLUME:
-            return out.writeLe(volumeMode) && out.writeLe(volumeLevels);
-        default:
-            return true;
+    for (const StoredNumber& number : info.numbers) {
+        if (isStored(number, *this) && !out.writeLe(this->*number.member)) return false;
     }
+    for (std::size_t i = 0; i < texts.count; ++i) {
+        if (!out.writeStringZ(texts.texts[i])) return false;
+    }
+    return true;
 }
 
 ce::Status ORVItem::read(ByteReader& in, RecordLayout layout) {
@@ -123,45 +84,18 @@ ce::Status ORVItem::read(ByteReader& in, RecordLayout layout) {
 
     // cfReason decides whether the delay follows, so the code's fields are read one at a time and
     // each is checked against what the length still covers.
+    const ActionCodeInfo& info = actionCodeInfo(actionType);
     std::uint32_t left = length - 2u;
-    bool lengthTooShort = false;
-    const auto field = [&](std::uint16_t& value) {
+    for (const StoredNumber& number : info.numbers) {
+        if (!isStored(number, *this)) continue;
         if (left < 2) {
-            lengthTooShort = true;
-            return false;
+            return recordDamaged("action length " + std::to_string(length) +
+                                 " is shorter than its fields");
         }
         left -= 2;
-        return in.readLe(value);
-    };
-    bool ok = true;
-    switch (actionType) {
-        case CALL_FORWARD:
-            ok = field(actionParam) && field(cfReason) &&
-                 (cfReason != kForwardNoReply || field(cfNoReplyDelay));
-            if (ok) return readStrings(in, length, left);
-            break;
-        case SEND_SMS:
-            ok = field(smsConfirm);
-            if (ok) return readStrings(in, length, left);
-            break;
-        case RUN_PROGRAM:
-            return readStrings(in, length, left);
-        case FLIGHT_MODE:
-        case SWITCH_BT:
-        case SWITCH_WIFI:
-            ok = field(actionParam);
-            break;
-        case SWITCH_VOLUME:
-            ok = field(volumeMode) && field(volumeLevels);
-            break;
-        default:
-            break;
+        if (!in.readLe(this->*number.member)) return recordCut("its action layer");
     }
-    if (lengthTooShort) {
-        return recordDamaged("action length " + std::to_string(length) +
-                             " is shorter than its fields");
-    }
-    if (!ok) return recordCut("its action layer");
+    if (!info.texts.empty()) return readStrings(in, info, length, left);
     // Bytes beyond the code's fields (a longer length than this code needs) are passed over.
     if (!in.skip(left)) return recordCut("its action layer");
     return {};
@@ -170,8 +104,8 @@ ce::Status ORVItem::read(ByteReader& in, RecordLayout layout) {
 // The strings share one buffer of actionLength / 2 characters, zero-filled beyond the bytes read,
 // so every string ends inside it: the first at its terminator (which must lie inside the buffer),
 // the second after it at its own terminator or at the buffer's end.
-ce::Status ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength,
-                                std::uint32_t stringBytes) {
+ce::Status ORVItem::readStrings(ByteReader& in, const ActionCodeInfo& info,
+                                std::uint32_t actionLength, std::uint32_t stringBytes) {
     const std::size_t capacity = actionLength / 2;
     std::vector<unsigned char> bytes(capacity * 2, 0);
     if (stringBytes > bytes.size()) {
@@ -191,18 +125,18 @@ ce::Status ORVItem::readStrings(ByteReader& in, std::uint32_t actionLength,
     }
     std::u16string first = buffer.substr(0, firstLength);
 
-    std::optional<std::u16string>* firstField = &phone;
+    // The first string of the code, and the second one right after its terminator.
+    std::optional<std::u16string>* firstField = &(this->*info.texts[0]);
     std::optional<std::u16string>* secondField = nullptr;
     std::u16string second;
-    if (actionType != CALL_FORWARD) {
+    if (info.texts.size() > 1) {
         const std::size_t secondStart = firstLength + 1;
         if (secondStart < capacity) {
             const std::size_t end = buffer.find(u'\0', secondStart);
             second = buffer.substr(secondStart,
                                    (end == std::u16string::npos ? capacity : end) - secondStart);
         }
-        firstField = actionType == SEND_SMS ? &phone : &program;
-        secondField = actionType == SEND_SMS ? &smsText : &parameters;
+        secondField = &(this->*info.texts[1]);
     }
     *firstField = std::move(first);
     if (secondField != nullptr) *secondField = std::move(second);

@@ -1,8 +1,9 @@
 // The action layer of an event record: what the runner does at the event's time.
 //
 // In the file the action layer follows the schedule layer as `actionLength` (uint16, the bytes that
-// follow in the record, at least 2), `actionType` (uint16) and the data of that code; strings are
-// UTF-16LE with a terminator, an absent string is written as the terminator alone.
+// follow in the record, at least 2), `actionType` (uint16) and the data of that code, which
+// core/action_table.h lists for every code; strings are UTF-16LE with a terminator, an absent
+// string is written as the terminator alone.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "platform/base/time.h"
 
 namespace orlavo {
+
+struct ActionCodeInfo;  // core/action_table.h
 
 // Action codes of `actionType`; 2, 9 and 10 are not assigned and carry no data.
 enum ActionType : std::uint16_t {
@@ -84,8 +87,8 @@ class ORVItem : public StorageItem {
     ce::SystemTime firedTime{};
 
   private:
-    [[nodiscard]] ce::Status readStrings(ByteReader& in, std::uint32_t actionLength,
-                                         std::uint32_t stringBytes);
+    [[nodiscard]] ce::Status readStrings(ByteReader& in, const ActionCodeInfo& info,
+                                         std::uint32_t actionLength, std::uint32_t stringBytes);
 };
 
 }  // namespace orlavo

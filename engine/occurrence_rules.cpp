@@ -1,8 +1,10 @@
 #include "engine/occurrence_rules.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <optional>
+
+#include "core/weekday.h"
 
 namespace orlavo {
 
@@ -13,9 +15,6 @@ using ce::kNoTime;
 using ce::kTicksPerDay;
 
 constexpr FileTime kTicksPerMillisecond = 10'000;
-constexpr unsigned kAllWeekdays = 0x7F;  // bit 0 Monday .. bit 6 Sunday
-constexpr unsigned kWorkdays = 0x1F;     // Monday to Friday
-constexpr unsigned kWeekendDays = 0x60;  // Saturday and Sunday
 constexpr std::int32_t kLastMatch = 24;  // `monthlyDay` of the workday and weekend-day types
 
 // The last day whose start lies before kNoTime; every candidate lies on or before it.
@@ -25,11 +24,8 @@ std::int64_t dayOf(FileTime t) {
     return static_cast<std::int64_t>(t / kTicksPerDay);
 }
 
-// Day counts start on Monday 1601-01-01, so day % 7 is the weekday as the records count it
-// (0 Monday .. 6 Sunday) and day / 7 numbers the Monday-to-Sunday weeks.
-int weekdayBitOf(std::int64_t day) {
-    return static_cast<int>(day % 7);
-}
+// Day counts start on Monday 1601-01-01, so weekdayOfDay(day) is the weekday as the records count
+// it and day / 7 numbers the Monday-to-Sunday weeks.
 
 // The time `timeOfDay` ticks into `day`, or none when that is not a representable time.
 FileTime atDay(std::int64_t day, FileTime timeOfDay) {
@@ -74,8 +70,8 @@ FileTime everyNDays(const StorageItem& e, FileTime r) {
 }
 
 FileTime weekly(const StorageItem& e, FileTime r) {
-    const unsigned mask = e.weekDays & kAllWeekdays;
-    if (mask == 0) {
+    const WeekdayMask days = WeekdayMask::fromBits(e.weekDays);
+    if (days.empty()) {
         return kNoTime;
     }
     const FileTime tod = eventTimeOfDay(e);
@@ -88,85 +84,90 @@ FileTime weekly(const StorageItem& e, FileTime r) {
         // Every N-th week counts from the week of the start date, and no day before it counts.
         const std::int64_t startDay = dayOf(e.startDate);
         first = std::max(first, startDay);
-        startWeek = startDay / 7;
+        startWeek = startDay / kDaysPerWeek;
     }
 
-    // Rest of the first day's week when that week is active: the lowest set weekday bit from the
-    // first day's own bit on.
-    const std::int64_t week = first / 7;
+    // Rest of the first day's week when that week is active: the first chosen weekday from the
+    // first day's own on.
+    const std::int64_t week = first / kDaysPerWeek;
     const std::int64_t phase = (week - startWeek) % n;
     if (phase == 0) {
-        const unsigned rest = mask >> weekdayBitOf(first);
-        if (rest != 0) {
-            return atDay(first + std::countr_zero(rest), tod);
+        const Weekday firstDay = weekdayOfDay(first);
+        if (const auto day = days.firstFrom(firstDay)) {
+            return atDay(first + daysUntil(firstDay, *day), tod);
         }
     }
     // Otherwise the earliest chosen weekday of the next active week.
     const std::int64_t nextWeek = week + (n - phase);
-    return atDay(nextWeek * 7 + std::countr_zero(mask), tod);
+    return atDay(nextWeek * kDaysPerWeek + weekdayIndex(*days.first()), tod);
 }
 
-// Day of the month (1-based) of the n-th day whose weekday bit is in mask; 0 when the month has
-// fewer. Each week from the 1st holds popcount(mask) matches, so whole weeks are skipped and only
-// the last one is walked.
-int nthMatchingDay(std::int64_t firstOfMonth, int monthDays, unsigned mask, std::int64_t n) {
-    const int perWeek = std::popcount(mask);
+// The n-th day of the month whose weekday is in `days`; none when the month has fewer. Each week
+// from the 1st holds days.count() matches, so whole weeks are skipped and only the last one is
+// walked.
+std::optional<DayOfMonth> nthMatchingDay(std::int64_t firstOfMonth, int monthDays, WeekdayMask days,
+                                         std::int64_t n) {
+    const int perWeek = days.count();
     if (perWeek == 0 || n < 1 || n > monthDays) {
-        return 0;
+        return std::nullopt;
     }
     const auto wholeWeeks = static_cast<int>((n - 1) / perWeek);
     int left = static_cast<int>((n - 1) % perWeek);
-    const int firstBit = weekdayBitOf(firstOfMonth);
-    for (int offset = 0; offset < 7; ++offset) {
-        if ((mask >> ((firstBit + offset) % 7) & 1U) != 0 && left-- == 0) {
-            const int day = 1 + 7 * wholeWeeks + offset;
-            return day <= monthDays ? day : 0;
+    const Weekday firstDay = weekdayOfDay(firstOfMonth);
+    for (int offset = 0; offset < kDaysPerWeek; ++offset) {
+        if (days.test(firstDay + offset) && left-- == 0) {
+            const int day = 1 + kDaysPerWeek * wholeWeeks + offset;
+            return day <= monthDays ? std::optional(DayOfMonth(day)) : std::nullopt;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
-// Day of the month of the last day whose weekday bit is in mask; 0 for an empty mask.
-int lastMatchingDay(std::int64_t firstOfMonth, int monthDays, unsigned mask) {
-    const int lastBit = weekdayBitOf(firstOfMonth + monthDays - 1);
-    for (int back = 0; back < 7; ++back) {
-        if ((mask >> ((lastBit - back + 7) % 7) & 1U) != 0) {
-            return monthDays - back;
+// The last day of the month whose weekday is in `days`; none for an empty set.
+std::optional<DayOfMonth> lastMatchingDay(std::int64_t firstOfMonth, int monthDays,
+                                          WeekdayMask days) {
+    const Weekday lastDay = weekdayOfDay(firstOfMonth + monthDays - 1);
+    for (int back = 0; back < kDaysPerWeek; ++back) {
+        if (days.test(lastDay - back)) {
+            return DayOfMonth(monthDays - back);
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The monthly rule's date in the month that starts on day `first`; none when the month has no
 // such day.
 FileTime monthlyDate(const StorageItem& e, std::int64_t first, int monthDays, FileTime tod) {
-    int day = 0;
+    std::optional<DayOfMonth> day;
     switch (e.monthlyType) {
         case kByDay: {
             // 1..31 is the day itself; 0 and below count back from the last day.
             const std::int64_t wanted = e.monthlyDay >= 1 ? std::int64_t{e.monthlyDay}
                                                           : std::int64_t{monthDays} + e.monthlyDay;
-            day = wanted >= 1 && wanted <= monthDays ? static_cast<int>(wanted) : 0;
+            if (wanted >= 1 && wanted <= monthDays) {
+                day = DayOfMonth(static_cast<int>(wanted));
+            }
             break;
         }
         case kByWeekday: {
-            const unsigned mask = e.weekDay & kAllWeekdays;
+            const WeekdayMask days = WeekdayMask::fromBits(e.weekDay);
             day = e.weekOrdinal >= 0 && e.weekOrdinal <= 3
-                      ? nthMatchingDay(first, monthDays, mask, e.weekOrdinal + 1)
-                      : lastMatchingDay(first, monthDays, mask);
+                      ? nthMatchingDay(first, monthDays, days, e.weekOrdinal + 1)
+                      : lastMatchingDay(first, monthDays, days);
             break;
         }
         case kByWorkday:
         case kByWeekendDay: {
-            const unsigned mask = e.monthlyType == kByWorkday ? kWorkdays : kWeekendDays;
-            day = e.monthlyDay == kLastMatch ? lastMatchingDay(first, monthDays, mask)
-                                             : nthMatchingDay(first, monthDays, mask, e.monthlyDay);
+            const WeekdayMask days =
+                e.monthlyType == kByWorkday ? WeekdayMask::workdays() : WeekdayMask::weekendDays();
+            day = e.monthlyDay == kLastMatch ? lastMatchingDay(first, monthDays, days)
+                                             : nthMatchingDay(first, monthDays, days, e.monthlyDay);
             break;
         }
         default:
             break;
     }
-    return day == 0 ? kNoTime : atDay(first + day - 1, tod);
+    return day ? atDay(dayNumber(first, *day), tod) : kNoTime;
 }
 
 FileTime monthly(const StorageItem& e, FileTime r) {

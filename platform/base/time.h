@@ -20,7 +20,7 @@ inline constexpr FileTime kTicksPerWeek = 7 * kTicksPerDay;
 struct SystemTime {
     std::uint16_t year = 0;
     std::uint16_t month = 0;      // 1..12
-    std::uint16_t dayOfWeek = 0;  // 0 Sunday .. 6 Saturday
+    std::uint16_t dayOfWeek = 0;  // a SystemWeekday: 0 Sunday .. 6 Saturday
     std::uint16_t day = 0;        // 1..31
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
@@ -42,8 +42,21 @@ constexpr int daysInMonth(int year, int month) {
 // Days since 1601-01-01 for a proleptic Gregorian date (Hinnant's days_from_civil, rebased).
 std::int64_t daysFromCivil(int year, int month, int day);
 
-// Weekday of a day count since 1601-01-01 (which was a Monday): 0 Sunday .. 6 Saturday.
-constexpr int weekdayOfDays(std::int64_t days) { return static_cast<int>((days + 1) % 7); }
+// The platform's weekday numbering, the one of SystemTime::dayOfWeek.
+enum class SystemWeekday : std::uint16_t {
+    kSunday,
+    kMonday,
+    kTuesday,
+    kWednesday,
+    kThursday,
+    kFriday,
+    kSaturday,
+};
+
+// Weekday of a day count since 1601-01-01 (which was a Monday).
+constexpr SystemWeekday weekdayOfDays(std::int64_t days) {
+    return static_cast<SystemWeekday>((days + 1) % 7);
+}
 
 // Fails for a date that does not exist (31 April, 29 February of a common year) or a field out of
 // range; dayOfWeek is ignored, as the platform does. A date is never silently normalised.
@@ -61,8 +74,7 @@ std::optional<FileTime> makeFileTime(int year, int month, int day, int hour = 0,
 constexpr FileTime startOfDay(FileTime ft) { return ft - ft % kTicksPerDay; }
 constexpr FileTime timeOfDay(FileTime ft) { return ft % kTicksPerDay; }
 
-// 0 Sunday .. 6 Saturday.
-constexpr int weekdayOf(FileTime ft) {
+constexpr SystemWeekday weekdayOf(FileTime ft) {
     return weekdayOfDays(static_cast<std::int64_t>(ft / kTicksPerDay));
 }
 

@@ -16,13 +16,14 @@
 #include "cli/action_options.h"
 #include "cli/schedule_options.h"
 #include "cli/time_text.h"
+#include "core/action_table.h"
 #include "core/byte_io.h"
 #include "core/orv_list.h"
 #include "fuzz_records.h"
 #include "fuzz_scratch_device.h"
 #include "fuzz_support.h"
-#include "platform/store/clock.h"
 #include "platform/files/device_path.h"
+#include "platform/store/clock.h"
 
 namespace orlavo {
 namespace {
@@ -106,24 +107,20 @@ void checkSchedule(const ORVItem& e, ce::FileTime now) {
 
 void checkAction(const ORVItem& e, const fuzz::ScratchDevice& device) {
     FUZZ_CHECK(e.enabled <= 1);
+    // Every action but power off can be added, each with values its fields take.
+    FUZZ_CHECK(actionCodeInfo(e.actionType).assigned && e.actionType != POWER_OFF);
+    FUZZ_CHECK(storedValuesKnown(e));
+    // Kept for a later switch to "no reply" even where the file does not hold it.
+    FUZZ_CHECK(e.cfNoReplyDelay < std::size(kNoReplyDelayWords));
     switch (e.actionType) {
         case CALL_FORWARD:
-            FUZZ_CHECK(e.actionParam <= 1 && e.cfReason <= 3 && e.cfNoReplyDelay <= 5);
             FUZZ_CHECK(e.actionParam == 0 || (e.phone && !e.phone->empty()));
             break;
         case SEND_SMS:
             FUZZ_CHECK(e.phone && !e.phone->empty() && e.smsText && !e.smsText->empty());
             FUZZ_CHECK(e.smsConfirm <= 1);
             break;
-        case FLIGHT_MODE:
-        case SWITCH_WIFI:
-            FUZZ_CHECK(e.actionParam <= 1);
-            break;
-        case SWITCH_BT:
-            FUZZ_CHECK(e.actionParam <= 2);
-            break;
         case SWITCH_VOLUME:
-            FUZZ_CHECK(e.volumeMode <= 2);
             FUZZ_CHECK((e.volumeLevels & 0xFF) <= 5 && (e.volumeLevels >> 8) <= 5);
             break;
         case RUN_PROGRAM: {
@@ -140,11 +137,8 @@ void checkAction(const ORVItem& e, const fuzz::ScratchDevice& device) {
             FUZZ_CHECK(fsEnd == fs.end());
             break;
         }
-        case RESTART:
-        case GPRS_OFF:
-            break;
         default:
-            FUZZ_CHECK(false);
+            break;
     }
 }
 

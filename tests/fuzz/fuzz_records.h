@@ -2,9 +2,12 @@
 #pragma once
 
 #include <span>
+#include <variant>
 
+#include "core/action_table.h"
 #include "core/byte_io.h"
 #include "core/orv_item.h"
+#include "core/record_fields.h"
 #include "core/storage_item.h"
 #include "core/store_format.h"
 
@@ -12,81 +15,52 @@ namespace orlavo::fuzz {
 
 // Every persisted field of the schedule layer.
 inline bool sameSchedule(const StorageItem& a, const StorageItem& b) {
-    return a.occurrenceType == b.occurrenceType && a.eventTime == b.eventTime &&
-           a.weekDays == b.weekDays && a.enabled == b.enabled && a.uid == b.uid &&
-           a.skipNext == b.skipNext && a.snoozeTime == b.snoozeTime &&
-           a.snoozeSpare == b.snoozeSpare && a.snoozeCount == b.snoozeCount &&
-           a.months == b.months && a.monthlyType == b.monthlyType && a.monthlyDay == b.monthlyDay &&
-           a.weekOrdinal == b.weekOrdinal && a.weekDay == b.weekDay &&
-           a.repeatWeeks == b.repeatWeeks && a.repeatDays == b.repeatDays &&
-           a.startDate == b.startDate;
+    for (const ScheduleField& field : kScheduleFields) {
+        const bool same =
+            std::visit([&](auto member) { return a.*member == b.*member; }, field.member);
+        if (!same) return false;
+    }
+    return true;
 }
 
 // Every field of the action layer, strings with their absence.
 inline bool sameAction(const ORVItem& a, const ORVItem& b) {
-    return a.actionType == b.actionType && a.actionParam == b.actionParam &&
-           a.cfReason == b.cfReason && a.cfNoReplyDelay == b.cfNoReplyDelay &&
-           a.smsConfirm == b.smsConfirm && a.volumeLevels == b.volumeLevels &&
-           a.volumeMode == b.volumeMode && a.program == b.program && a.parameters == b.parameters &&
-           a.phone == b.phone && a.smsText == b.smsText;
+    for (const ActionNumberField& field : kActionNumberFields) {
+        if (a.*field.member != b.*field.member) return false;
+    }
+    for (const ActionTextField& field : kActionTextFields) {
+        if (a.*field.member != b.*field.member) return false;
+    }
+    return true;
 }
 
 // The record as reading it back from the store gives it: the fields the file does not hold for
-// its occurrence and action types come back with a new record's defaults, and an absent string of
-// its action is written as an empty one.
+// its occurrence and action types come back with a new record's defaults, a field narrower in the
+// file than in memory keeps only its low bytes, and an absent string of its action is written as
+// an empty one.
 inline ORVItem asStored(const ORVItem& record) {
     ORVItem stored;  // the defaults
-    stored.occurrenceType = record.occurrenceType;
-    stored.eventTime = record.eventTime;
-    stored.weekDays = record.weekDays & 0xFF;
-    stored.enabled = record.enabled & 0xFF;
-    stored.uid = record.uid;
-    stored.skipNext = record.skipNext;
-    stored.snoozeTime = record.snoozeTime;
-    stored.snoozeSpare = record.snoozeSpare;
-    stored.snoozeCount = record.snoozeCount;
-    if (record.hasMonthlyBlock()) {
-        stored.months = record.months;
-        stored.monthlyType = record.monthlyType;
-        stored.monthlyDay = record.monthlyDay;
-        stored.weekOrdinal = record.weekOrdinal;
-        stored.weekDay = record.weekDay;
+    for (const ScheduleField& field : kScheduleFields) {
+        if (!carries(record.occurrenceType, field.part)) continue;
+        std::visit(
+            [&](auto member) {
+                auto value = record.*member;
+                if (field.fileWidth < sizeof value) {
+                    value =
+                        static_cast<decltype(value)>(value & ((1ULL << 8 * field.fileWidth) - 1));
+                }
+                stored.*member = value;
+            },
+            field.member);
     }
-    if (record.occurrenceType == kWeekly) stored.repeatWeeks = record.repeatWeeks;
-    if (record.occurrenceType == kEveryNDays) stored.repeatDays = record.repeatDays;
-    stored.startDate = record.hasRepeatBlock() ? record.startDate : 0;
 
-    const auto text = [](const std::optional<std::u16string>& value) {
-        return std::optional<std::u16string>(value.value_or(std::u16string()));
-    };
     stored.actionType = record.actionType;
-    switch (record.actionType) {
-        case CALL_FORWARD:
-            stored.actionParam = record.actionParam;
-            stored.cfReason = record.cfReason;
-            if (record.cfReason == kForwardNoReply) stored.cfNoReplyDelay = record.cfNoReplyDelay;
-            stored.phone = text(record.phone);
-            break;
-        case SEND_SMS:
-            stored.smsConfirm = record.smsConfirm;
-            stored.phone = text(record.phone);
-            stored.smsText = text(record.smsText);
-            break;
-        case FLIGHT_MODE:
-        case SWITCH_BT:
-        case SWITCH_WIFI:
-            stored.actionParam = record.actionParam;
-            break;
-        case RUN_PROGRAM:
-            stored.program = text(record.program);
-            stored.parameters = text(record.parameters);
-            break;
-        case SWITCH_VOLUME:
-            stored.volumeMode = record.volumeMode;
-            stored.volumeLevels = record.volumeLevels;
-            break;
-        default:
-            break;
+    const ActionCodeInfo& action = actionCodeInfo(record.actionType);
+    for (const StoredNumber& number : action.numbers) {
+        if (isStored(number, record)) stored.*number.member = record.*number.member;
+    }
+    for (const StoredText text : action.texts) {
+        stored.*text = (record.*text).value_or(std::u16string());
     }
     return stored;
 }

@@ -46,8 +46,9 @@ TEST(FileTime, DatesThatDoNotExistAreRefusedNotNormalised) {
 
 TEST(FileTime, WeekdayFollowsTheCalendar) {
     // 27 April 2009 was a Monday; 1 January 1601 a Monday; 29 February 2000 a Tuesday.
-    EXPECT_EQ(ce::weekdayOf(*ce::makeFileTime(2009, 4, 27, 10, 30, 15)), 1);
-    EXPECT_EQ(ce::weekdayOf(0), 1);
+    EXPECT_EQ(ce::weekdayOf(*ce::makeFileTime(2009, 4, 27, 10, 30, 15)),
+              ce::SystemWeekday::kMonday);
+    EXPECT_EQ(ce::weekdayOf(0), ce::SystemWeekday::kMonday);
     EXPECT_EQ(ce::fileTimeToSystemTime(*ce::makeFileTime(2000, 2, 29)).dayOfWeek, 2);
     EXPECT_EQ(ce::fileTimeToSystemTime(*ce::makeFileTime(2009, 5, 3)).dayOfWeek, 0);
 }
