@@ -3,9 +3,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
+TSAN_BUILD ?= build-tsan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-san run bench stress fuzz clean
+.PHONY: deps build test test-san test-tsan run bench stress fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -19,14 +20,24 @@ build: deps $(BUILD)/build.ninja
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLAVO_SANITIZE=ON -DORLAVO_BENCH=OFF
 
-# The core, engine and runner tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLAVO_SANITIZE=thread -DORLAVO_BENCH=OFF
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-san: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(core|engine|runner)$$'
+	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests that run threads in one process, under ThreadSanitizer: only their programs are built.
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target orlavo_thread_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -L '^threads$$'
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory test-tsan
 
 run: build
 	@scripts/run-device.sh $(BUILD)
@@ -45,4 +56,4 @@ fuzz: deps
 	@scripts/run-fuzz.sh
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) build-fuzz

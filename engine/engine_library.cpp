@@ -5,7 +5,6 @@
 // down, and it must never find its own state destroyed under it.
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -53,9 +52,13 @@ EngineLibrary* engineLibrary() {
 // unload this library's unload code runs before its exit handlers.
 std::atomic<bool> processExiting{false};
 
-void onProcessExit() {
-    processExiting.store(true);
-}
+// Its destructor is that exit handler: a static object's destruction is always tied to the
+// library that holds it. An exit handler from std::atexit is tied to it only when the C library's
+// atexit is the one linked, and the thread sanitizer's run-time brings its own, which tied the
+// handler to the process, so that it ran after the unload, in code no longer mapped.
+struct ProcessExitMark {
+    ~ProcessExitMark() { processExiting.store(true); }
+};
 
 // The device's local time; host time for a library that lies in no device.
 ce::FileTime deviceNow(EngineLibrary& library) {
@@ -78,7 +81,7 @@ bool stopWorkerSoonIdle(EngineWorker& worker) {
 }
 
 __attribute__((constructor)) void onLibraryLoad() {
-    (void)std::atexit(onProcessExit);
+    static ProcessExitMark exitMark;
     try {
         auto& state = engineState();
         state = std::make_unique<EngineLibrary>(

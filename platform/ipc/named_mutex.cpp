@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/base/monotonic_deadline.h"
+#include "platform/ipc/mutex_calls.h"
 
 namespace ce {
 namespace {
@@ -48,12 +49,12 @@ MutexWait NamedMutex::wait(std::uint32_t timeoutMs) {
     auto* mutex = &static_cast<MutexObject*>(ref_.object())->mutex;
     int rc;
     if (timeoutMs == kInfinite) {
-        rc = pthread_mutex_lock(mutex);
+        rc = detail::lockMutex(mutex);
     } else if (timeoutMs == 0) {
-        rc = pthread_mutex_trylock(mutex);
+        rc = detail::tryLockMutex(mutex);
     } else {
         const auto deadline = detail::monotonicDeadline(timeoutMs);
-        rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &*deadline);
+        rc = detail::lockMutexUntil(mutex, *deadline);
     }
     switch (rc) {
         case 0:
@@ -77,7 +78,7 @@ bool NamedMutex::release() {
     if (!ref_) return false;
     auto* mutex = &static_cast<MutexObject*>(ref_.object())->mutex;
     // A thread that does not own the mutex gets EPERM here and changes nothing.
-    if (pthread_mutex_unlock(mutex) != 0) return false;
+    if (detail::unlockMutex(mutex) != 0) return false;
     ref_.ownedCount().fetch_sub(1);
     return true;
 }
