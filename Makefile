@@ -23,10 +23,12 @@ $(SAN_BUILD)/build.ninja:
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLAVO_SANITIZE=thread -DORLAVO_BENCH=OFF
 
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, except the reliability
+# rounds (many devices and programs racing on timing, run by the normal build and `make stress`):
+# slowed down by the sanitizers on a busy machine, they start runners more than their minute late.
 test-san: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(reliability|stress)$$'
 
 # The tests that run threads in one process, under ThreadSanitizer: only their programs are built.
 test-tsan: deps $(TSAN_BUILD)/build.ninja
