@@ -67,7 +67,7 @@ class BenchDevice {
         fillMixed(list, events, ce::localNow(&*root_));
         if (!list.save()) return;
         listener_ = ce::NamedEvent::create(*root_, u"OrlavoPluginChangeEvent");
-        library_ = ce::Library::load(*root_, u"\\Program Files\\Orlavo\\Orlavo.dll");
+        library_ = ce::Library::load(*root_, u"\\Program Files\\Orlavo\\Orlavo.dll").toOptional();
         if (library_) {
             calculate_ = library_->function<CalculateEventsFunction>(kCalculateEventsExport);
         }

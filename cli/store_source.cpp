@@ -140,7 +140,10 @@ std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& er
         return std::nullopt;
     }
     ce::DeviceRoot root(path.lexically_normal());
-    if (!ce::claimDeviceRoot(root, error)) return std::nullopt;
+    if (const ce::Status claim = ce::claimDeviceRoot(root); !claim) {
+        error = claim.error().message();
+        return std::nullopt;
+    }
     ce::setCurrentDevice(root.root());
     return root;
 }

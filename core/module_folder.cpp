@@ -34,16 +34,8 @@ bool fileExists(const ce::DeviceRoot& device, std::u16string_view path) {
     return !path.empty() && isFile(ce::fileAttributes(device, path));
 }
 
-bool fileExists(std::u16string_view path) {
-    return !path.empty() && isFile(ce::fileAttributes(path));
-}
-
 bool folderExists(const ce::DeviceRoot& device, std::u16string_view path) {
     return !path.empty() && isFolder(ce::fileAttributes(device, path));
-}
-
-bool folderExists(std::u16string_view path) {
-    return !path.empty() && isFolder(ce::fileAttributes(path));
 }
 
 std::optional<ce::Process> startHelpViewer(const ce::DeviceRoot& device,

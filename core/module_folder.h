@@ -22,10 +22,8 @@ std::optional<std::u16string> moduleFolderOf(std::u16string_view modulePath);
 
 // True when the path is not empty, names something that exists, and that is not a folder.
 bool fileExists(const ce::DeviceRoot& device, std::u16string_view path);
-bool fileExists(std::u16string_view path);
 // True when the path is not empty and names an existing folder.
 bool folderExists(const ce::DeviceRoot& device, std::u16string_view path);
-bool folderExists(std::u16string_view path);
 
 // The platform's help viewer and the folder it expects the help file in.
 inline constexpr std::u16string_view kHelpViewer = u"peghelp.exe";

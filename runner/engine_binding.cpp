@@ -4,7 +4,7 @@ namespace orlavo::runner {
 
 void EngineBinding::load(const ce::DeviceRoot& device, std::u16string_view enginePath) {
     free();
-    library_ = ce::Library::load(device, enginePath);
+    library_ = ce::Library::load(device, enginePath).toOptional();
     if (library_) calculate_ = library_->function<CalculateEventsFunction>(kCalculateEventsExport);
 }
 

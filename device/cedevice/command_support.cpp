@@ -19,9 +19,8 @@ std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir) {
         return std::nullopt;
     }
     ce::DeviceRoot device(root.lexically_normal());
-    std::string error;
-    if (!ce::claimDeviceRoot(device, error)) {
-        fail(error);
+    if (const ce::Status claim = ce::claimDeviceRoot(device); !claim) {
+        fail(claim.error().message());
         return std::nullopt;
     }
     return device;

@@ -190,7 +190,7 @@ bool installApplication(const ce::DeviceRoot& root, const fs::path& packageFolde
         error = "cannot copy the setup library into " + ce::toUtf8(keptFolder);
         return false;
     }
-    auto library = ce::Library::load(root, kept);
+    auto library = ce::Library::load(root, kept).toOptional();
     const SetupExports setup = library ? exportsOf(*library) : SetupExports{};
     if (!setup.complete()) {
         if (!previous) removeKeptSetup(root, name);
@@ -267,8 +267,9 @@ bool uninstallApplication(const ce::DeviceRoot& root, std::u16string_view instal
     result = UninstallResult{};
     result.installFolder = app->installFolder;
 
-    auto library =
-        app->setupLibrary.empty() ? std::nullopt : ce::Library::load(root, app->setupLibrary);
+    auto library = app->setupLibrary.empty()
+                       ? std::nullopt
+                       : ce::Library::load(root, app->setupLibrary).toOptional();
     const SetupExports setup = library ? exportsOf(*library) : SetupExports{};
     result.setupLibraryRan = setup.complete();
     if (setup.complete() &&

@@ -53,9 +53,10 @@ std::optional<DeviceRoot> locateDeviceRoot() {
 
 std::optional<DeviceRoot> findDeviceRoot() {
     auto root = locateDeviceRoot();
-    std::string error;
-    if (root && !claimDeviceRoot(*root, error)) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+    if (!root) return root;
+    if (Status claim = claimDeviceRoot(*root); !claim) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                     claim.error().message().c_str());
         return std::nullopt;
     }
     return root;

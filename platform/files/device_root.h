@@ -1,5 +1,7 @@
 // A device root is a folder that is one simulated phone: fs/ (the device's file system), device.db
 // (registry, notifications, phone state and log), .ipc/ (named kernel objects) and the device key.
+// A DeviceRoot is only the paths; a program works on its device through a Device
+// (platform/device/device.h), which holds the root.
 #pragma once
 
 #include <filesystem>

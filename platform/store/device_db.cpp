@@ -239,6 +239,12 @@ std::string DeviceDb::lastError() const {
     return sqlite3_errmsg(db_);
 }
 
+Error DeviceDb::failure(std::string what) const {
+    const int code = sqlite3_errcode(db_) & 0xFF;
+    return Error::of(code == SQLITE_BUSY || code == SQLITE_LOCKED ? Errc::Busy : Errc::Io,
+                     std::move(what), lastError());
+}
+
 // ---- Transaction ----
 
 DeviceDb::Transaction::Transaction(Transaction&& other) noexcept

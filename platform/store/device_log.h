@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/store/device_db.h"
 #include "platform/files/device_root.h"
+#include "platform/store/device_db.h"
 #include "platform/base/time.h"
 
 namespace ce {

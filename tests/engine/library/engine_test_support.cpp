@@ -126,7 +126,7 @@ void EngineDevice::setActive(std::uint32_t value) const {
 }
 
 std::optional<ce::Library> EngineDevice::load() const {
-    return ce::Library::load(root_, libraryPath());
+    return ce::Library::load(root_, libraryPath()).toOptional();
 }
 
 ce::NamedEvent EngineDevice::listen() const {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/device/device.h"
 #include "platform/files/device_root.h"
 
 namespace orlavo::test {
@@ -31,6 +34,18 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     ce::DeviceRoot root() const { return ce::DeviceRoot(path_); }
+    // The device as a tool opens it by its path; opened on first use.
+    ce::Device& device() const {
+        if (!device_) {
+            auto opened = ce::Device::open(path_);
+            if (!opened) {
+                ADD_FAILURE() << opened.error().message();
+                std::abort();
+            }
+            device_.emplace(std::move(*opened));
+        }
+        return *device_;
+    }
     // A host path below fs/, given with "/" separators.
     std::filesystem::path fs(std::string_view relative = {}) const {
         return relative.empty() ? path_ / "fs" : path_ / "fs" / relative;
@@ -50,6 +65,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    mutable std::optional<ce::Device> device_;
 };
 
 inline std::string readFile(const std::filesystem::path& path) {
