@@ -8,13 +8,9 @@
 namespace orlavo {
 
 std::optional<std::vector<EngineItem>> loadSchedulableEvents(const EngineIdentity& identity,
-                                                             ce::Registry* device) {
+                                                             ce::Device& device) {
     std::vector<EngineItem> events = loadEngineStoreLocked(identity.store());
-    const auto active = [&] {
-        return device != nullptr ? readActiveValue(*device, identity.activeValuePath())
-                                 : readActiveValue(identity.root(), identity.activeValuePath());
-    };
-    if (events.empty() || !active() ||
+    if (events.empty() || !readActiveValue(device, identity.activeValuePath()) ||
         std::none_of(events.begin(), events.end(),
                      [](const EngineItem& event) { return event.enabled != 0; })) {
         return std::nullopt;
