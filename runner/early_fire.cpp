@@ -1,9 +1,6 @@
 #include "runner/early_fire.h"
 
 #include <cstdint>
-#include <thread>
-
-#include "platform/store/clock.h"
 
 namespace orlavo::runner {
 
@@ -28,10 +25,10 @@ std::int64_t secondsUntil(std::int64_t eventTicks, std::int64_t now) {
 
 }  // namespace
 
-EarlyFireClock deviceClock(const ce::DeviceRoot& device) {
+EarlyFireClock deviceClock(ce::Device& device) {
     return EarlyFireClock{
-        [device] { return ce::localNow(&device); },
-        [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+        [&device] { return device.clock().localNow(); },
+        [&device](std::chrono::milliseconds pause) { device.clock().sleep(pause); },
     };
 }
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/base/time.h"
 
 namespace orlavo::runner {
@@ -17,8 +17,8 @@ struct EarlyFireClock {
     std::function<void(std::chrono::milliseconds)> sleep;
 };
 
-// The device's clock and a real sleep.
-EarlyFireClock deviceClock(const ce::DeviceRoot& device);
+// The device's clock and its sleep.
+EarlyFireClock deviceClock(ce::Device& device);
 
 // True to perform the due events (after waiting when the start came early), false for a stale
 // start. eventTime is the time from the command line as the runner holds it.

@@ -27,7 +27,7 @@ struct PassOptions {
 
 // The state of a runner whose own file is `modulePath` (a device path) on `device`: its folder,
 // the engine path beside it and the phone flag.
-RunnerState makeRunnerState(const ce::DeviceRoot& device, std::u16string_view modulePath);
+RunnerState makeRunnerState(ce::Device& device, std::u16string_view modulePath);
 
 void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers& actions,
              const PassOptions& options = {});

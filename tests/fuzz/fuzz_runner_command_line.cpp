@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeWholeFile(testRunFile, std::vector<std::uint8_t>(16, 0));
 
     runner::RunnerState state;
-    state.device = device.device().root();
+    state.device = &device.device().device();
     state.moduleFolder = kModuleFolder;
     std::vector<ORVItem> due;
     const bool performs = runner::getData(state, line, &device.store(), due);

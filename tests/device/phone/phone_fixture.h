@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/create/create_device.h"
+#include "platform/device/device.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
 #include "platform/phone/phone_state.h"
@@ -37,6 +40,18 @@ class PhoneDevice {
 
     const std::filesystem::path& folder() const { return folder_; }
     ce::DeviceRoot root() const { return ce::DeviceRoot(folder_ / "dev"); }
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const {
+        if (!device_) {
+            auto opened = ce::Device::open(root().root());
+            if (!opened) {
+                ADD_FAILURE() << opened.error().message();
+                std::abort();
+            }
+            device_.emplace(std::move(*opened));
+        }
+        return *device_;
+    }
 
     ce::PhoneState phone() const {
         auto phone = ce::PhoneState::open(root());
@@ -73,6 +88,7 @@ class PhoneDevice {
 
   private:
     std::filesystem::path folder_;
+    mutable std::optional<ce::Device> device_;
 };
 
 }  // namespace orlavo::test

@@ -37,7 +37,7 @@ class PassTest : public ::testing::Test {
             return eventTime;
         };
         options.clock.sleep = [](std::chrono::milliseconds) {};
-        runner::RunnerState state = runner::makeRunnerState(device.root(), kRunnerPath);
+        runner::RunnerState state = runner::makeRunnerState(device.device(), kRunnerPath);
         RecordingActions actions;
         runner::runPass(state, scheduledCommandLine(eventTime, ids), actions, options);
         return actions.calls;

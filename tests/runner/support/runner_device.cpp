@@ -84,6 +84,18 @@ RunnerDevice::~RunnerDevice() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
+ce::Device& RunnerDevice::device() const {
+    if (!device_) {
+        auto opened = ce::Device::open(root_.root());
+        if (!opened) {
+            ADD_FAILURE() << opened.error().message();
+            std::abort();
+        }
+        device_.emplace(std::move(*opened));
+    }
+    return *device_;
+}
+
 std::filesystem::path RunnerDevice::host(std::u16string_view devicePath) const {
     return ce::toHostPath(root_, devicePath).value();
 }
