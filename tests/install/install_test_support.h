@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/files/device_path.h"
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
@@ -52,6 +54,15 @@ class InstallTest : public ::testing::Test {
     }
 
     ce::DeviceRoot root() const { return ce::DeviceRoot(device); }
+    // The device as a tool opens it.
+    ce::Device openDevice() const {
+        auto opened = ce::Device::open(device);
+        if (!opened) {
+            ADD_FAILURE() << opened.error().message();
+            std::abort();
+        }
+        return std::move(*opened);
+    }
 
     // The host file of a device path.
     fs::path host(std::u16string_view devicePath) const {

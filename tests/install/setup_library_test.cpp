@@ -186,7 +186,8 @@ TEST_F(SetupLibraryTest, RegistrationIsTriedFiveTimesBeforeItFails) {
         setFault(ce::kRegWriteFailuresValue, failures);
         int pauses = 0;
         ::testing::internal::CaptureStderr();
-        const int result = setup::installExit(root(), nullptr, kFolder,
+        ce::Device handle = openDevice();
+        const int result = setup::installExit(handle, nullptr, kFolder,
                                               [&](std::chrono::milliseconds) { ++pauses; });
         const std::string shown = ::testing::internal::GetCapturedStderr();
         setFault(ce::kRegWriteFailuresValue, 0);
