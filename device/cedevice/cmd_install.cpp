@@ -39,8 +39,8 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")
         ->capture_default_str();
     cmd->callback([dir, from, folder, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
@@ -48,7 +48,7 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
             from->empty() ? defaultPackageFolder() : std::filesystem::path(*from);
         InstallResult result;
         std::string error;
-        if (!installApplication(*root, package, ce::toUtf16(*folder), result, error)) {
+        if (!installApplication(device->root(), package, ce::toUtf16(*folder), result, error)) {
             exitCode = fail(error);
             return;
         }

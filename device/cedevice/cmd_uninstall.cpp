@@ -17,14 +17,14 @@ void addUninstallCommand(CLI::App& app, int& exitCode) {
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")
         ->capture_default_str();
     cmd->callback([dir, folder, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
         UninstallResult result;
         std::string error;
-        if (!uninstallApplication(*root, ce::toUtf16(*folder), result, error)) {
+        if (!uninstallApplication(device->root(), ce::toUtf16(*folder), result, error)) {
             exitCode = fail(error);
             return;
         }
