@@ -38,19 +38,14 @@ bool folderExists(const ce::DeviceRoot& device, std::u16string_view path) {
     return !path.empty() && isFolder(ce::fileAttributes(device, path));
 }
 
-std::optional<ce::Process> startHelpViewer(const ce::DeviceRoot& device,
-                                           std::u16string_view reference) {
+ce::Result<ce::Process> startHelpViewer(ce::Device& device, std::u16string_view reference) {
     std::u16string commandLine(kHelpFolder);
     commandLine += reference;
     return ce::startProcess(device, kHelpViewer, commandLine);
 }
 
-void showHelp(const ce::DeviceRoot& device, std::u16string_view reference) {
+void showHelp(ce::Device& device, std::u16string_view reference) {
     if (auto viewer = startHelpViewer(device, reference)) viewer->detach();
-}
-
-void showHelp(std::u16string_view reference) {
-    if (const ce::DeviceRoot* device = ce::currentDevice()) showHelp(*device, reference);
 }
 
 }  // namespace orlavo

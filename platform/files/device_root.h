@@ -5,7 +5,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 namespace ce {
 
@@ -22,16 +21,5 @@ public:
 private:
     std::filesystem::path root_;
 };
-
-// The device this process belongs to: found from the program's own location inside some root's
-// fs/, else from the environment variable CE_DEVICE; nullopt when neither names a device root.
-// The root is claimed for the process (see claimDeviceRoot); a root that cannot be claimed is
-// nullopt too, with the cause said on stderr.
-std::optional<DeviceRoot> findDeviceRoot();
-
-// The process-wide device, found once on first use (nullptr when there is none). Tests and tools
-// that work on a device named on their command line set it first.
-const DeviceRoot* currentDevice();
-void setCurrentDevice(const std::filesystem::path& root);
 
 }  // namespace ce

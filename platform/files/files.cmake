@@ -1,6 +1,5 @@
 # Device root, device paths, module paths, files, processes and libraries.
 add_library(orlavo_device_fs STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/device_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_path.cpp

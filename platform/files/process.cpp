@@ -267,22 +267,11 @@ std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view 
     return launchOnRoot(root, *file, commandLine);
 }
 
-std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine) {
-    const DeviceRoot* device = currentDevice();
-    if (device == nullptr) return std::nullopt;
-    return startProcess(*device, program, commandLine);
-}
-
 bool shellOpen(const DeviceRoot& root, std::u16string_view file, std::u16string_view parameters) {
     auto process = startProcess(root, file, parameters);
     if (!process) return false;
     process->detach();
     return true;
-}
-
-bool shellOpen(std::u16string_view file, std::u16string_view parameters) {
-    const DeviceRoot* device = currentDevice();
-    return device != nullptr && shellOpen(*device, file, parameters);
 }
 
 std::u16string commandLine(int argc, const char* const* argv) {

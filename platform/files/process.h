@@ -100,12 +100,10 @@ Status shellOpen(Device& device, std::u16string_view file, std::u16string_view p
 // The forms on a device root and on the process's device, for the modules not yet given a Device.
 std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
                                     std::u16string_view commandLine);
-std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine);
 std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
                                     std::u16string_view commandLine);
 [[nodiscard]] bool shellOpen(const DeviceRoot& root, std::u16string_view file,
                              std::u16string_view parameters);
-[[nodiscard]] bool shellOpen(std::u16string_view file, std::u16string_view parameters);
 
 // Our programs' command line from main()'s arguments: empty without arguments, the one argument
 // as it is, and several arguments joined with single blanks (so that a person may type the

@@ -38,16 +38,6 @@ FileTime localNow(DeviceDb& db);
 std::int64_t clockOffsetFor(FileTime newLocalNow, FileTime utc);
 
 FileTime localNow(const DeviceRoot* root);
-inline FileTime localNow() {
-    return localNow(currentDevice());
-}
-
-inline SystemTime getLocalTime(const DeviceRoot* root) {
-    return fileTimeToSystemTime(localNow(root));
-}
-inline SystemTime getLocalTime() {
-    return getLocalTime(currentDevice());
-}
 
 // Sets the device's local time to newLocalNow by storing its offset from the host's time.
 [[nodiscard]] bool setClock(const DeviceRoot& root, FileTime newLocalNow);

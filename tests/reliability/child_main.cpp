@@ -44,7 +44,6 @@ int dispatch(const std::vector<std::string>& args) {
     if (args.size() < 2) return fail("usage: reliability_child ROLE DEVICE [ARGS...]");
     const std::string& role = args[0];
     const ce::DeviceRoot device(args[1]);
-    ce::setCurrentDevice(device.root());
     const auto identity = StoreIdentity::at(device, kStoreDevicePath);
     if (!identity) return fail("no store identity on " + args[1]);
     const ChildContext context{device, LockedStore(*identity, kChildLockTimeoutMs)};
