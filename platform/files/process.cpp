@@ -137,14 +137,6 @@ Result<Process> launchProcess(Device& device, const ProgramFile& program,
     return process;
 }
 
-std::optional<Process> launchOnRoot(const DeviceRoot& root, const ProgramFile& program,
-                                    std::u16string_view commandLine) {
-    auto process = spawnProcess(root, program, commandLine);
-    if (!process) return std::nullopt;
-    (void)appendLog(root, "program", startFields(program, commandLine));
-    return std::move(process).toOptional();
-}
-
 }  // namespace
 
 Process::Process(Process&& other) noexcept
@@ -253,25 +245,6 @@ Status shellOpen(Device& device, std::u16string_view file, std::u16string_view p
     if (!process) return process.error();
     process->detach();
     return {};
-}
-
-std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
-                                    std::u16string_view commandLine) {
-    return launchOnRoot(root, program, commandLine);
-}
-
-std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
-                                    std::u16string_view commandLine) {
-    const auto file = ProgramFile::open(root, program);
-    if (!file) return std::nullopt;
-    return launchOnRoot(root, *file, commandLine);
-}
-
-bool shellOpen(const DeviceRoot& root, std::u16string_view file, std::u16string_view parameters) {
-    auto process = startProcess(root, file, parameters);
-    if (!process) return false;
-    process->detach();
-    return true;
 }
 
 std::u16string commandLine(int argc, const char* const* argv) {

@@ -97,14 +97,6 @@ Result<Process> startProcess(Device& device, const ProgramFile& program,
 // are no document associations on the device, so opening any other file fails (Refused).
 Status shellOpen(Device& device, std::u16string_view file, std::u16string_view parameters);
 
-// The forms on a device root and on the process's device, for the modules not yet given a Device.
-std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
-                                    std::u16string_view commandLine);
-std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
-                                    std::u16string_view commandLine);
-[[nodiscard]] bool shellOpen(const DeviceRoot& root, std::u16string_view file,
-                             std::u16string_view parameters);
-
 // Our programs' command line from main()'s arguments: empty without arguments, the one argument
 // as it is, and several arguments joined with single blanks (so that a person may type the
 // arguments without quoting them).

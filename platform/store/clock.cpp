@@ -119,11 +119,6 @@ FileTime localNow(const DeviceRoot* root) {
     return db ? localNow(*db) : hostLocalNow();
 }
 
-bool setClock(const DeviceRoot& root, FileTime newLocalNow) {
-    const auto db = DeviceDb::open(root);
-    return db && setClockOffset(*db, clockOffsetFor(newLocalNow, utcNow()));
-}
-
 std::optional<FileTime> parseDeviceTime(std::string_view text) {
     // Exactly "YYYY-MM-DD HH:MM:SS".
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||

@@ -39,9 +39,6 @@ std::int64_t clockOffsetFor(FileTime newLocalNow, FileTime utc);
 
 FileTime localNow(const DeviceRoot* root);
 
-// Sets the device's local time to newLocalNow by storing its offset from the host's time.
-[[nodiscard]] bool setClock(const DeviceRoot& root, FileTime newLocalNow);
-
 // "YYYY-MM-DD HH:MM:SS", the form of times on the tools' command lines; nullopt for any other
 // text or a date that does not exist.
 std::optional<FileTime> parseDeviceTime(std::string_view text);

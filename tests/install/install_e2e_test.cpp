@@ -40,10 +40,7 @@ class InstalledDeviceTest : public InstallTest {
         return runProgram(args, folder.path());
     }
 
-    ce::FileTime deviceNow() const {
-        const ce::DeviceRoot r = root();
-        return ce::localNow(&r);
-    }
+    ce::FileTime deviceNow() const { return openDevice().clock().localNow(); }
 
     void setClock(ce::FileTime time) {
         const auto set = cedevice({"set-clock", device.string(), ce::formatDeviceTime(time)});

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 #include "tests/device/create/cedevice_runner.h"
 #include "tests/platform/registry/test_process.h"
 
@@ -55,14 +55,7 @@ class InstallTest : public ::testing::Test {
 
     ce::DeviceRoot root() const { return ce::DeviceRoot(device); }
     // The device as a tool opens it.
-    ce::Device openDevice() const {
-        auto opened = ce::Device::open(device);
-        if (!opened) {
-            ADD_FAILURE() << opened.error().message();
-            std::abort();
-        }
-        return std::move(*opened);
-    }
+    ce::Device openDevice() const { return test::openDevice(device); }
 
     // The host file of a device path.
     fs::path host(std::u16string_view devicePath) const {

@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "shared_store.h"
 #include "tests/device_programs.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::reliability {
 
@@ -123,11 +124,11 @@ void ReliabilityDevice::stopService() {
 }
 
 ce::FileTime ReliabilityDevice::now() const {
-    return ce::localNow(&root_);
+    return test::openDevice(root_.root()).clock().localNow();
 }
 
 void ReliabilityDevice::setClock(ce::FileTime localNow) const {
-    ASSERT_TRUE(ce::setClock(root_, localNow));
+    ASSERT_TRUE(test::openDevice(root_.root()).clock().set(localNow));
 }
 
 bool ReliabilityDevice::programRuns() const {

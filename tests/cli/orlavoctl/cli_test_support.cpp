@@ -14,6 +14,7 @@
 #include "device/create/create_device.h"
 #include "platform/store/clock.h"
 #include "platform/notify/notifications.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -154,7 +155,7 @@ TestDevice::TestDevice(ce::FileTime now) : dir_((folder_.path() / "device").stri
 #ifdef ENGINE_PATH
     fs::copy_file(ENGINE_PATH, product / "Orlavo.dll");
 #endif
-    EXPECT_TRUE(ce::setClock(root(), now));
+    EXPECT_TRUE(openDevice(root().root()).clock().set(now));
 }
 
 fs::path TestDevice::storeFile() const {

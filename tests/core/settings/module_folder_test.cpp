@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "device_fixture.h"
+#include "tests/common/open_device.h"
 #include "platform/base/text.h"
 
 namespace orlavo {
@@ -29,12 +29,7 @@ class ModuleFolderTest : public test::DeviceTest {
 
     // The device as a tool opens it.
     ce::Device& device() {
-        if (!device_) {
-            auto opened = ce::Device::open(root.root());
-            EXPECT_TRUE(opened) << opened.error().message();
-            if (!opened) std::abort();
-            device_.emplace(std::move(*opened));
-        }
+        if (!device_) device_.emplace(test::openDevice(root.root()));
         return *device_;
     }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/store/device_log.h"
 #include "platform/phone/phone_state.h"
 #include "platform/store/registry.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::test {
 
@@ -42,14 +42,7 @@ class PhoneDevice {
     ce::DeviceRoot root() const { return ce::DeviceRoot(folder_ / "dev"); }
     // The device as a tool opens it; opened on first use.
     ce::Device& device() const {
-        if (!device_) {
-            auto opened = ce::Device::open(root().root());
-            if (!opened) {
-                ADD_FAILURE() << opened.error().message();
-                std::abort();
-            }
-            device_.emplace(std::move(*opened));
-        }
+        if (!device_) device_.emplace(openDevice(root().root()));
         return *device_;
     }
 

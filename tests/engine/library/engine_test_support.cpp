@@ -20,6 +20,7 @@
 #include "platform/files/device_path.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -101,7 +102,7 @@ std::u16string EngineDevice::changeEventName() const {
 }
 
 void EngineDevice::setClockToStart() const {
-    ASSERT_TRUE(ce::setClock(root_, deviceStart()));
+    ASSERT_TRUE(openDevice(root_.root()).clock().set(deviceStart()));
 }
 
 void EngineDevice::writeStore(const std::vector<ORVItem>& events) const {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "platform/device/device.h"
+#include "tests/common/open_device.h"
 #include "platform/files/device_root.h"
 
 namespace orlavo::test {
@@ -36,14 +36,7 @@ public:
     ce::DeviceRoot root() const { return ce::DeviceRoot(path_); }
     // The device as a tool opens it by its path; opened on first use.
     ce::Device& device() const {
-        if (!device_) {
-            auto opened = ce::Device::open(path_);
-            if (!opened) {
-                ADD_FAILURE() << opened.error().message();
-                std::abort();
-            }
-            device_.emplace(std::move(*opened));
-        }
+        if (!device_) device_.emplace(openDevice(path_));
         return *device_;
     }
     // A host path below fs/, given with "/" separators.
