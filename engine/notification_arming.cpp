@@ -16,15 +16,13 @@ bool keptAcrossRecalculation(const ce::NotificationTrigger& trigger, ce::FileTim
 
 void clearRunnerNotifications(ce::Device& device, std::u16string_view runnerPath,
                               ce::FileTime reference) {
-    auto registry = device.registry();
-    if (!registry) return;
-    const auto handles = ce::getUserNotificationHandles((*registry)->db());
+    const auto handles = ce::getUserNotificationHandles(device);
     if (!handles) return;
     for (const ce::NotificationHandle handle : *handles) {
-        const auto record = ce::getUserNotification((*registry)->db(), handle);
+        const auto record = ce::getUserNotification(device, handle);
         if (!record || record->application.find(runnerPath) == std::u16string::npos) continue;
         if (keptAcrossRecalculation(*record, reference)) continue;
-        (void)ce::clearUserNotification(device.root(), **registry, handle);
+        (void)ce::clearUserNotification(device, handle);
     }
 }
 
@@ -49,8 +47,7 @@ ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath) 
 
 bool setTriggerWithRetry(ce::Device& device, const ce::NotificationTrigger& trigger) {
     for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
-        auto registry = device.registry();
-        if (registry && ce::setUserNotification(device.root(), **registry, trigger)) return true;
+        if (ce::setUserNotification(device, trigger)) return true;
         if (attempt < kTriggerAttempts) std::this_thread::sleep_for(kTriggerRetryPause);
     }
     return false;

@@ -66,10 +66,10 @@ void addNotificationsCommand(CLI::App& app, int& exitCode) {
         app, "notifications", "List the device's notification database", exitCode,
         [json](ce::Device& device, const std::string& dir) {
             // A damaged device.db is a failure, not a device without notifications.
-            std::string error;
-            const auto entries = ce::checkedNotifications(device.root(), error);
+            const auto entries = ce::checkedNotifications(device);
             if (!entries) {
-                return fail("cannot read the notification database of " + dir + ": " + error);
+                return fail("cannot read the notification database of " + dir + ": " +
+                            entries.error().message());
             }
             if (*json) {
                 const auto text =

@@ -75,7 +75,7 @@ std::int32_t uninstallInit(ce::Device& device, const void* parent,
     const auto names = productNames(installFolder);
     if (!names) return ce::kUninstallInitContinue;
 
-    if (!clearRunnerNotifications(root, names->runner)) {
+    if (!clearRunnerNotifications(device, names->runner)) {
         (void)ce::messageBox(parent, kNotificationCleanupText, names->pluginName,
                              ce::kMessageBoxOk | ce::kMessageBoxIconExclamation);
         return ce::kUninstallInitDoNotUninstall;

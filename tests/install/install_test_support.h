@@ -106,10 +106,12 @@ class InstallTest : public ::testing::Test {
 
     std::vector<ce::NotificationTrigger> notifications() const {
         std::vector<ce::NotificationTrigger> all;
-        const auto handles = ce::getUserNotificationHandles(root());
+        ce::Device device = openDevice();
+        auto handles = ce::getUserNotificationHandles(device);
         EXPECT_TRUE(handles);
-        for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-            if (auto trigger = ce::getUserNotification(root(), handle)) all.push_back(*trigger);
+        for (const auto handle :
+             std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+            if (auto trigger = ce::getUserNotification(device, handle)) all.push_back(*trigger);
         }
         return all;
     }

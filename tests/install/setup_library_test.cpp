@@ -62,9 +62,10 @@ class SetupLibraryTest : public InstallTest {
             type == ce::TriggerType::Event ? ce::SystemEvent::TimeChange : ce::SystemEvent::None;
         trigger.application = application;
         if (type == ce::TriggerType::Time) trigger.start = {2030, 1, 2, 1, 9, 0, 0, 0};
-        const auto handle = ce::setUserNotification(root(), trigger);
+        ce::Device device = openDevice();
+        const auto handle = ce::setUserNotification(device, trigger);
         EXPECT_TRUE(handle);
-        return handle.value_or(0);
+        return handle ? *handle : 0;
     }
 
     std::optional<ce::Library> library;

@@ -137,10 +137,12 @@ bool ReliabilityDevice::programRuns() const {
 
 std::vector<NotificationEntry> ReliabilityDevice::notifications() const {
     std::vector<NotificationEntry> entries;
-    const auto handles = ce::getUserNotificationHandles(root_);
-    EXPECT_TRUE(handles.has_value());
-    for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-        if (auto trigger = ce::getUserNotification(root_, handle)) {
+    ce::Device device = test::openDevice(root_.root());
+    auto handles = ce::getUserNotificationHandles(device);
+    EXPECT_TRUE(handles);
+    for (const auto handle :
+         std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+        if (auto trigger = ce::getUserNotification(device, handle)) {
             entries.push_back({handle, std::move(*trigger)});
         }
     }
@@ -162,12 +164,13 @@ ce::NotificationHandle ReliabilityDevice::probeHandle() const {
     probe.type = ce::TriggerType::Time;
     probe.application = u"\\Windows\\probe.exe";
     probe.start = ce::fileTimeToSystemTime(now() + 365 * ce::kTicksPerDay);
-    const auto handle = ce::setUserNotification(root_, probe);
-    EXPECT_TRUE(handle.has_value());
+    ce::Device device = test::openDevice(root_.root());
+    const auto handle = ce::setUserNotification(device, probe);
+    EXPECT_TRUE(handle);
     if (handle) {
-        EXPECT_TRUE(ce::clearUserNotification(root_, *handle));
+        EXPECT_TRUE(ce::clearUserNotification(device, *handle));
     }
-    return handle.value_or(0);
+    return handle ? *handle : 0;
 }
 
 std::vector<ce::LogEntry> ReliabilityDevice::log(std::string_view kind) const {

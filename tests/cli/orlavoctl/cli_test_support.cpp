@@ -172,10 +172,12 @@ bool TestDevice::hasEngine() {
 
 std::vector<ce::FileTime> TestDevice::armedTimes() const {
     std::vector<ce::FileTime> times;
-    const auto handles = ce::getUserNotificationHandles(root());
-    EXPECT_TRUE(handles.has_value());
-    for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-        const auto trigger = ce::getUserNotification(root(), handle);
+    ce::Device device = openDevice(root().root());
+    auto handles = ce::getUserNotificationHandles(device);
+    EXPECT_TRUE(handles) << handles.error().message();
+    for (const auto handle :
+         std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+        const auto trigger = ce::getUserNotification(device, handle);
         if (!trigger || trigger->type != ce::TriggerType::Time) continue;
         times.push_back(ce::systemTimeToFileTime(trigger->start).value_or(0));
     }

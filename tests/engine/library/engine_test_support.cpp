@@ -102,7 +102,7 @@ std::u16string EngineDevice::changeEventName() const {
 }
 
 void EngineDevice::setClockToStart() const {
-    ASSERT_TRUE(openDevice(root_.root()).clock().set(deviceStart()));
+    ASSERT_TRUE(device().clock().set(deviceStart()));
 }
 
 void EngineDevice::writeStore(const std::vector<ORVItem>& events) const {
@@ -136,13 +136,18 @@ ce::NamedEvent EngineDevice::listen() const {
     return std::move(*event);
 }
 
+ce::Device& EngineDevice::device() const {
+    if (!device_) device_.emplace(openDevice(root_.root()));
+    return *device_;
+}
+
 std::vector<Notification> EngineDevice::notifications() const {
     std::vector<Notification> result;
-    const auto handles = ce::getUserNotificationHandles(root_);
+    const auto handles = ce::getUserNotificationHandles(device());
     EXPECT_TRUE(handles);
     if (!handles) return result;
     for (const ce::NotificationHandle handle : *handles) {
-        if (auto trigger = ce::getUserNotification(root_, handle)) {
+        if (auto trigger = ce::getUserNotification(device(), handle)) {
             result.push_back({handle, std::move(*trigger)});
         }
     }
@@ -164,10 +169,10 @@ ce::NotificationHandle EngineDevice::probeHandle() const {
     probe.type = ce::TriggerType::Event;
     probe.event = ce::SystemEvent::TimeChange;
     probe.application = u"\\Windows\\probe.exe";
-    const auto handle = ce::setUserNotification(root_, probe);
+    const auto handle = ce::setUserNotification(device(), probe);
     EXPECT_TRUE(handle);
     if (!handle) return 0;
-    EXPECT_TRUE(ce::clearUserNotification(root_, *handle));
+    EXPECT_TRUE(ce::clearUserNotification(device(), *handle));
     return *handle;
 }
 
