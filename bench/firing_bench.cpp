@@ -102,7 +102,8 @@ bool saveStore(const ce::DeviceRoot& root, ORVList& list) {
     const auto store = StoreIdentity::at(root, kStore);
     if (!store) return false;
     list.setPath(store->hostPath());
-    return LockedStore(*store).lockedSave(list);
+    auto device = ce::Device::open(root.root());
+    return device && LockedStore(*store, *device).lockedSave(list);
 }
 
 bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {

@@ -32,7 +32,7 @@ int runAdd(const AddOptions& options) {
         options.device,
         [&](ce::Device& device, ce::FileTime now, ORVList& list, std::string& error) {
             // A new event has the defaults of the record, made at the device's current minute.
-            list.setClock([now] { return now; });
+            list.setDevice(&device);
             auto event = list.createItem();
             // The editor checks the schedule first, then the action.
             if (!applySchedule(options.schedule, now, *event, error) ||

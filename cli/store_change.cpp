@@ -17,7 +17,7 @@ namespace {
 int editAndSave(ce::Device& device, const StoreIdentity& identity, const StoreEdit& edit,
                 bool& saved) {
     std::string error;
-    const LockedStore store(identity);
+    const LockedStore store(identity, device);
     FileLock lock = store.createLock();
     if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
         return fail("the store " + identity.hostPath().string() +

@@ -41,7 +41,7 @@ std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string&
     if (!device) return std::nullopt;
     const auto identity = deviceStore(device->root(), error);
     if (!identity) return std::nullopt;
-    const LockedStore store(*identity);
+    const LockedStore store(*identity, *device);
     FileLock lock = store.createLock();
     if (lock.wait(store.lockTimeoutMs()) != LockWait::kAcquired) {
         error = "the store " + identity->hostPath().string() + " stayed locked by another program";

@@ -16,23 +16,22 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/file_lock.h"
 #include "core/orv_list.h"
 #include "core/storage_list.h"
 #include "core/store_identity.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
 
 namespace orlavo {
 
 class LockedStore {
   public:
-    using Clock = std::function<ce::FileTime()>;
-
-    // Without a clock, the time of a conversion is the device's local time.
-    explicit LockedStore(StoreIdentity store, std::uint32_t lockTimeoutMs = kFileLockTimeoutMs,
-                         Clock clock = {});
+    // `device` is the store's device; the time of a conversion is its local time. It must outlive
+    // the LockedStore.
+    LockedStore(StoreIdentity store, ce::Device& device,
+                std::uint32_t lockTimeoutMs = kFileLockTimeoutMs);
 
     const StoreIdentity& store() const { return store_; }
     std::uint32_t lockTimeoutMs() const { return lockTimeoutMs_; }
@@ -57,8 +56,8 @@ class LockedStore {
     ce::FileTime now() const;
 
     StoreIdentity store_;
+    ce::Device* device_;
     std::uint32_t lockTimeoutMs_;
-    Clock clock_;
 };
 
 }  // namespace orlavo

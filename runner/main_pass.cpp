@@ -12,6 +12,7 @@
 #include "platform/store/locale.h"
 #include "platform/store/registry.h"
 #include "runner/action_queues.h"
+#include "runner/early_fire.h"
 #include "runner/engine_binding.h"
 #include "runner/get_data.h"
 #include "runner/sim_settings.h"
@@ -159,7 +160,7 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
     std::optional<LockedStore> store;
     if (auto identity =
             StoreIdentity::at(state.root(), ce::joinPath(state.moduleFolder, kStoreFileName))) {
-        store.emplace(std::move(*identity), options.lockTimeoutMs);
+        store.emplace(std::move(*identity), *state.device, options.lockTimeoutMs);
     }
     const LockedStore* storePtr = store ? &*store : nullptr;
 
@@ -172,8 +173,7 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
     EngineBinding engine;
     if (!state.testRun) {
         engine.load(*state.device, state.enginePath);
-        const EarlyFireClock clock = options.clock.now ? options.clock : deviceClock(*state.device);
-        if (!checkEarlyFire(state.eventTime, clock)) {
+        if (!checkEarlyFire(state.eventTime, state.device->clock())) {
             (void)engine.calculateEvents();
             return;
         }

@@ -12,8 +12,10 @@
 // - device.db is opened on first use, not by open(): a tool that only starts a program or resolves
 //   a path never touches it. When device.db was replaced since (a device made anew at the same
 //   place), the next use opens the new file.
-// - A Device is used by one thread at a time: a thread of its own opens its own Device, or the
-//   threads serialise their calls on the one they share. No transaction spans two calls.
+// - Its connection calls are serialised by the handle, so threads may share a Device; a thread
+//   that works on device.db much of the time opens its own (the engine's worker does). The fake
+//   clock and its hooks are set up before the code under test runs, from one thread. No
+//   transaction spans two calls.
 // - Nothing here throws; the calls that can fail return the cause.
 #pragma once
 

@@ -7,6 +7,11 @@
 namespace ce {
 
 Result<DeviceDb*> DeviceConnection::db() {
+    std::lock_guard lock(mutex_);
+    return currentDb();
+}
+
+Result<DeviceDb*> DeviceConnection::currentDb() {
     const std::filesystem::path path = root_.dbPath();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -26,7 +31,8 @@ Result<DeviceDb*> DeviceConnection::db() {
 }
 
 Result<Registry*> DeviceConnection::registry() {
-    auto db = this->db();
+    std::lock_guard lock(mutex_);
+    auto db = currentDb();
     if (!db) return db.error();
     if (!current_->registry) {
         auto registry = Registry::over(**db);
@@ -40,6 +46,7 @@ Result<Registry*> DeviceConnection::registry() {
 }
 
 void DeviceConnection::close() {
+    std::lock_guard lock(mutex_);
     current_.reset();
     replaced_.clear();
     device_ = 0;

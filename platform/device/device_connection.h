@@ -1,11 +1,14 @@
 // The one device.db connection of a Device, and the registry on it: opened on first use, and
 // opened again when device.db was replaced since (a device removed and made anew at the same
-// place), so that nothing is ever read from or written to a removed file.
+// place), so that nothing is ever read from or written to a removed file. Its calls are serialised,
+// so threads that share one Device never race on which connection is the current one; the
+// connection itself orders their transactions (device_db.h).
 #pragma once
 
 #include <sys/types.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -38,12 +41,15 @@ class DeviceConnection {
     void close();
 
   private:
+    Result<DeviceDb*> currentDb();  // with mutex_ held
+
     struct Opened {
         std::unique_ptr<DeviceDb> db;
         std::optional<Registry> registry;
     };
 
     const DeviceRoot& root_;
+    std::mutex mutex_;
     std::unique_ptr<Opened> current_;
     std::vector<std::unique_ptr<Opened>> replaced_;
     dev_t device_ = 0;

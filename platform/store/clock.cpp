@@ -113,12 +113,6 @@ std::int64_t clockOffsetFor(FileTime newLocalNow, FileTime utc) {
     return static_cast<std::int64_t>(newLocalNow - deviceLocalTime(utc, 0));
 }
 
-FileTime localNow(const DeviceRoot* root) {
-    if (root == nullptr) return hostLocalNow();
-    const auto db = DeviceDb::processShared(*root);
-    return db ? localNow(*db) : hostLocalNow();
-}
-
 std::optional<FileTime> parseDeviceTime(std::string_view text) {
     // Exactly "YYYY-MM-DD HH:MM:SS".
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||

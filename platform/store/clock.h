@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/device_root.h"
 #include "platform/store/device_db.h"
 #include "platform/base/time.h"
 
@@ -36,8 +35,6 @@ FileTime localNow(DeviceDb& db);
 
 // The offset that makes the device's local time newLocalNow at the UTC instant `utc`.
 std::int64_t clockOffsetFor(FileTime newLocalNow, FileTime utc);
-
-FileTime localNow(const DeviceRoot* root);
 
 // "YYYY-MM-DD HH:MM:SS", the form of times on the tools' command lines; nullopt for any other
 // text or a date that does not exist.

@@ -1,9 +1,6 @@
 #include "platform/store/device_db.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-
-#include "platform/base/no_destructor.h"
 
 namespace ce {
 
@@ -112,38 +109,6 @@ std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, Open
     if (!db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")) {
         return nullptr;
     }
-    return db;
-}
-
-std::shared_ptr<DeviceDb> DeviceDb::processShared(const DeviceRoot& root) {
-    struct Shared {
-        std::mutex mutex;
-        std::filesystem::path path;
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::shared_ptr<DeviceDb> db;
-    };
-    // Never destroyed: a thread still busy at exit may hold it. The kernel closes the files; a
-    // database in WAL mode takes that as it takes a killed process, without any loss.
-    static NoDestructor<Shared> shared;
-
-    const std::filesystem::path path = root.dbPath();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return nullptr;
-    std::lock_guard lock(shared->mutex);
-    // The kept connection holds the old file open, so its inode cannot be handed to a new file:
-    // the same device and inode are the same file.
-    if (shared->db && shared->path == path && shared->device == st.st_dev &&
-        shared->inode == st.st_ino) {
-        return shared->db;
-    }
-    shared->db.reset();
-    std::shared_ptr<DeviceDb> db = open(path, OpenMode::Existing);
-    if (!db) return nullptr;
-    shared->path = path;
-    shared->device = st.st_dev;
-    shared->inode = st.st_ino;
-    shared->db = db;
     return db;
 }
 

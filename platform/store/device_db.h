@@ -85,15 +85,6 @@ public:
     }
 
 
-    // A connection to an existing device.db that the process keeps, for the short self-contained
-    // calls that are given only a device root (the device clock, the device log): opening the
-    // database parses its whole schema, which made every such call cost more than its work, and a
-    // runner makes several before its first action. One device at a time: asking for another one
-    // closes the old connection once nobody uses it. The file is checked on every call, so a device
-    // removed and made anew at the same place gets a fresh connection. Users must end their
-    // transactions before they return, as a transaction of this connection blocks every other
-    // thread's use of it. nullptr when the database cannot be opened.
-    static std::shared_ptr<DeviceDb> processShared(const DeviceRoot& root);
 
     DeviceDb(const DeviceDb&) = delete;
     DeviceDb& operator=(const DeviceDb&) = delete;

@@ -41,7 +41,7 @@ class RunnerDevice {
         const auto identity =
             StoreIdentity::at(device_.root(), u"\\Program Files\\Orlavo\\storage.dat");
         if (!identity) std::abort();
-        store_.emplace(*identity);
+        store_.emplace(*identity, device_.device());
 
         ORVList list;
         for (const std::uint32_t uid : kStoredUids) {

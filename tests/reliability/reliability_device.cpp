@@ -75,8 +75,13 @@ StoreIdentity ReliabilityDevice::storeIdentity() const {
     return StoreIdentity::at(root_, kStoreDevicePath).value();
 }
 
+ce::Device& ReliabilityDevice::device() const {
+    if (!device_) device_.emplace(test::openDevice(root_.root()));
+    return *device_;
+}
+
 LockedStore ReliabilityDevice::lockedStore(std::uint32_t lockTimeoutMs) const {
-    return LockedStore(storeIdentity(), lockTimeoutMs);
+    return LockedStore(storeIdentity(), device(), lockTimeoutMs);
 }
 
 void ReliabilityDevice::saveStore(const std::vector<ORVItem>& events) const {
@@ -124,11 +129,11 @@ void ReliabilityDevice::stopService() {
 }
 
 ce::FileTime ReliabilityDevice::now() const {
-    return test::openDevice(root_.root()).clock().localNow();
+    return device().clock().localNow();
 }
 
 void ReliabilityDevice::setClock(ce::FileTime localNow) const {
-    ASSERT_TRUE(test::openDevice(root_.root()).clock().set(localNow));
+    ASSERT_TRUE(device().clock().set(localNow));
 }
 
 bool ReliabilityDevice::programRuns() const {
@@ -137,12 +142,11 @@ bool ReliabilityDevice::programRuns() const {
 
 std::vector<NotificationEntry> ReliabilityDevice::notifications() const {
     std::vector<NotificationEntry> entries;
-    ce::Device device = test::openDevice(root_.root());
-    auto handles = ce::getUserNotificationHandles(device);
+    auto handles = ce::getUserNotificationHandles(device());
     EXPECT_TRUE(handles);
     for (const auto handle :
          std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
-        if (auto trigger = ce::getUserNotification(device, handle)) {
+        if (auto trigger = ce::getUserNotification(device(), handle)) {
             entries.push_back({handle, std::move(*trigger)});
         }
     }
@@ -164,11 +168,10 @@ ce::NotificationHandle ReliabilityDevice::probeHandle() const {
     probe.type = ce::TriggerType::Time;
     probe.application = u"\\Windows\\probe.exe";
     probe.start = ce::fileTimeToSystemTime(now() + 365 * ce::kTicksPerDay);
-    ce::Device device = test::openDevice(root_.root());
-    const auto handle = ce::setUserNotification(device, probe);
+    const auto handle = ce::setUserNotification(device(), probe);
     EXPECT_TRUE(handle);
     if (handle) {
-        EXPECT_TRUE(ce::clearUserNotification(device, *handle));
+        EXPECT_TRUE(ce::clearUserNotification(device(), *handle));
     }
     return handle ? *handle : 0;
 }
