@@ -44,8 +44,8 @@ void showError(const void* parent, std::u16string_view text) {
 
 }  // namespace
 
-std::int32_t installExit(ce::Device& device, const void* parent,
-                         std::u16string_view installFolder, const RetryPause& pause) {
+std::int32_t installExit(ce::Device& device, const void* parent, std::u16string_view installFolder,
+                         const RetryPause& pause) {
     const ce::DeviceRoot& root = device.root();
     const auto names = productNames(installFolder);
     errno = 0;

@@ -22,8 +22,7 @@ inline constexpr std::u16string_view kNotificationCleanupText =
 // between them), places the shared boot check and its start-up shortcut, and runs the custom tool
 // with "install". 1 (after a message box on `parent`) when the registration, the shared program
 // or the shortcut fails; 0 otherwise.
-std::int32_t installExit(ce::Device& device, const void* parent,
-                         std::u16string_view installFolder,
+std::int32_t installExit(ce::Device& device, const void* parent, std::u16string_view installFolder,
                          const RetryPause& pause = sleepRetryPause);
 
 // Before the files are removed: clears the runner's notifications, deletes the folder's "*.tmp"

@@ -84,7 +84,8 @@ Status claimDeviceRoot(const DeviceRoot& root) {
     if (st.st_uid != ::geteuid()) {
         return Error::of(Errc::Refused, "",
                          dir.string() + " belongs to another user (uid " +
-                             std::to_string(st.st_uid) + "); a device root is used only by its owner");
+                             std::to_string(st.st_uid) +
+                             "); a device root is used only by its owner");
     }
     keepNewFilesPrivate();
 

@@ -167,7 +167,9 @@ Status deleteNotification(DeviceDb& db, NotificationHandle handle) {
         if (!q || !q->bind(1, static_cast<std::int64_t>(handle))) return db.failure(what);
         const auto step = q->step();
         if (step == Query::Step::Error) return db.failure(what);
-        if (step == Query::Step::Done) return Error::of(Errc::NotFound, what, "no such notification");
+        if (step == Query::Step::Done) {
+            return Error::of(Errc::NotFound, what, "no such notification");
+        }
         if (q->step() == Query::Step::Error) return db.failure(what);
     }
     if (!tx->commit()) return db.failure(what);

@@ -33,7 +33,8 @@ class SetupLibraryTest : public InstallTest {
     void SetUp() override {
         InstallTest::SetUp();
         copyIn(BuiltFiles::setupLibrary(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll");
-        library = ce::Library::load(root(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll").toOptional();
+        library = ce::Library::load(root(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll")
+                      .toOptional();
         ASSERT_TRUE(library);
         installExit_ = library->function<ce::InstallExitFunction>(ce::kInstallExitExport);
         uninstallInit_ = library->function<ce::UninstallInitFunction>(ce::kUninstallInitExport);

@@ -74,7 +74,8 @@ TEST_F(ProcessTest, NoParentDescriptorReachesTheChild) {
 }
 
 TEST_F(ProcessTest, WaitReportsTimeoutAndExitCode) {
-    auto exiting = ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"exit=7");
+    auto exiting =
+        ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"exit=7");
     ASSERT_TRUE(exiting);
     ASSERT_EQ(exiting->wait(kGenerous), WaitResult::Exited);
     EXPECT_EQ(exiting->exitCode(), 7);
@@ -151,7 +152,8 @@ TEST_F(ProcessTest, OnlyExecutableFilesStartAndAFailedStartSaysWhy) {
 TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
     device.install(DEVICE_FS_CHILD, "Windows/tmail.exe");
     // A program is found in any case, and a bare name in \Windows.
-    auto started = ce::startProcess(device.device(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
+    auto started =
+        ce::startProcess(device.device(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
     ASSERT_TRUE(started);
     EXPECT_EQ(started->wait(kGenerous), WaitResult::Exited);
 
