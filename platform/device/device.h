@@ -6,9 +6,9 @@
 //   for a program of the device (found from its own location, or CE_DEVICE), Device::open(DIR) for
 //   a tool or test given the root, Device::openModule() for a library with fixed exports that
 //   cannot be handed one (it belongs to the device that holds its own file).
-// - Move-only. A moved-from Device may only be destroyed or assigned to. Everything a Device hands
-//   out (root(), registry(), db(), clock()) lives as long as the Device, unless closeDb() ends it
-//   sooner, and follows it through a move.
+// - Move-only. A moved-from Device may only be destroyed or assigned to. What a Device hands out
+//   lives as long as the Device and stays valid through a move: root() and clock() always,
+//   registry() and db() until closeDb().
 // - device.db is opened on first use, not by open(): a tool that only starts a program or resolves
 //   a path never touches it. When device.db was replaced since (a device made anew at the same
 //   place), the next use opens the new file.
