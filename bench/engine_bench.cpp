@@ -64,10 +64,10 @@ class BenchDevice {
         if (ec) return;
         ORVList list;
         list.setPath(folder / "storage.dat");
-        fillMixed(list, events, ce::localNow(&*root_));
+        fillMixed(list, events, ce::localNow(*db));
         if (!list.save()) return;
         listener_ = ce::NamedEvent::create(*root_, u"OrlavoPluginChangeEvent");
-        library_ = ce::Library::load(*root_, u"\\Program Files\\Orlavo\\Orlavo.dll");
+        library_ = ce::Library::load(*root_, u"\\Program Files\\Orlavo\\Orlavo.dll").toOptional();
         if (library_) {
             calculate_ = library_->function<CalculateEventsFunction>(kCalculateEventsExport);
         }

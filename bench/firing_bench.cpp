@@ -102,7 +102,8 @@ bool saveStore(const ce::DeviceRoot& root, ORVList& list) {
     const auto store = StoreIdentity::at(root, kStore);
     if (!store) return false;
     list.setPath(store->hostPath());
-    return LockedStore(*store).lockedSave(list).ok();
+    auto device = ce::Device::open(root.root());
+    return device && LockedStore(*store, *device).lockedSave(list).ok();
 }
 
 bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
@@ -176,18 +177,19 @@ bool fireOnceEvents(const ce::DeviceRoot& root, ce::DeviceDb& db) {
 }
 
 // Milliseconds from starting `program` to the log's entry of the tick program it starts first.
-std::optional<double> untilFirstAction(const ce::DeviceRoot& root, ce::DeviceDb& db,
+std::optional<double> untilFirstAction(ce::Device& device, ce::DeviceDb& db,
                                        std::u16string_view program, std::u16string_view commandLine,
                                        ce::FileTime start) {
     const std::size_t before = programStarts(db, kTick).size();
-    auto process = ce::startProcess(root, program, commandLine);
+    auto process = ce::startProcess(device, program, commandLine);
     if (!process || process->wait(30'000) != ce::Process::WaitResult::Exited) return std::nullopt;
     const auto starts = programStarts(db, kTick);
     if (starts.size() <= before) return std::nullopt;
     return ms(start, starts[before].time);
 }
 
-bool runnerStartUp(const ce::DeviceRoot& root, ce::DeviceDb& db) {
+bool runnerStartUp(ce::Device& device, ce::DeviceDb& db) {
+    const ce::DeviceRoot& root = device.root();
     // One run-program event, long past, so that nothing arms it; the runner is started for it
     // directly, with a time just before now as the service would pass it.
     ORVList list;
@@ -203,9 +205,9 @@ bool runnerStartUp(const ce::DeviceRoot& root, ce::DeviceDb& db) {
         const ce::FileTime t0 = ce::localNow(db);
         const std::u16string arguments =
             u"/T=\"" + ce::toUtf16(std::to_string(deviceNow(db))) + u"\" /ID=\"" + id + u"\"";
-        const auto r = untilFirstAction(root, db, kRunner, arguments, t0);
+        const auto r = untilFirstAction(device, db, kRunner, arguments, t0);
         const ce::FileTime t1 = ce::localNow(db);
-        const auto t = untilFirstAction(root, db, kFirstAction, u"", t1);
+        const auto t = untilFirstAction(device, db, kFirstAction, u"", t1);
         if (!r || !t) {
             std::fprintf(stderr, "firing_bench: a start-up round did not start its program\n");
             return false;
@@ -240,12 +242,9 @@ int main() {
         ok = !ec && run({CEDEVICE, "start", device.string()}) == 0;
     }
     if (ok) {
-        const ce::DeviceRoot root(device);
-        if (auto db = ce::DeviceDb::open(root)) {
-            ok = fireOnceEvents(root, *db) && runnerStartUp(root, *db);
-        } else {
-            ok = false;
-        }
+        auto opened = ce::Device::open(device);
+        auto db = opened ? opened->db() : ce::Result<ce::DeviceDb*>(opened.error());
+        ok = db && fireOnceEvents(opened->root(), **db) && runnerStartUp(*opened, **db);
         (void)run({CEDEVICE, "stop", device.string()});
     }
     // ORLAVO_BENCH_KEEP=1 leaves the device (stopped) for a closer look.

@@ -19,6 +19,7 @@
 #include "platform/store/device_log.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/text.h"
+#include "platform/device/device.h"
 
 extern char** environ;
 
@@ -68,12 +69,9 @@ int main() {
         fs::create_directories(device / "fs" / "Program Files" / "Bench");
         fs::copy_file(BENCH_PROGRAM, device / "fs" / "Program Files" / "Bench" / "tick.exe");
         const ce::DeviceRoot root(device);
-        if (run({CEDEVICE, "start", device.string()}) == 0) {
-            ce::FileTime first = 0;
-            {
-                const auto db = ce::DeviceDb::open(root);
-                first = ce::localNow(*db) + kLead;
-            }
+        auto handle = ce::Device::open(device);
+        if (handle && run({CEDEVICE, "start", device.string()}) == 0) {
+            ce::FileTime first = handle->clock().localNow() + kLead;
             first -= first % 10'000;  // the calendar form holds whole milliseconds
             bool armed = true;
             for (int i = 0; i < kTriggers && armed; ++i) {
@@ -82,7 +80,7 @@ int main() {
                 trigger.arguments = u"/N=" + ce::toUtf16(std::to_string(i));
                 trigger.start =
                     ce::fileTimeToSystemTime(first + static_cast<ce::FileTime>(i) * kSpacing);
-                armed = ce::setUserNotification(root, trigger).has_value();
+                armed = ce::setUserNotification(*handle, trigger).ok();
             }
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30) +
                                std::chrono::milliseconds(200 * kTriggers);

@@ -29,7 +29,7 @@ int runActive(const ActiveOptions& options) {
     if (!checkAtOption(options.at, error)) return fail(error);
     // The engine's own reader, not the editor's: the two differ on odd stores (another magic, an
     // action layer of length 0), and this is the set the engine arms.
-    const auto loaded = loadEngineView(options.store, error);
+    auto loaded = loadEngineView(options.store, error);
     if (!loaded) return fail(error);
 
     // The engine arms for the time just after now, so that an event due this very tick has gone.

@@ -30,13 +30,13 @@ int runAdd(const AddOptions& options) {
     std::uint32_t uid = 0;
     const int result = changeDeviceStore(
         options.device,
-        [&](const ce::DeviceRoot& device, ce::FileTime now, ORVList& list, std::string& error) {
+        [&](ce::Device& device, ce::FileTime now, ORVList& list, std::string& error) {
             // A new event has the defaults of the record, made at the device's current minute.
-            list.setClock([now] { return now; });
+            list.setDevice(&device);
             auto event = list.createItem();
             // The editor checks the schedule first, then the action.
             if (!applySchedule(options.schedule, now, *event, error) ||
-                !applyAction(options.action, device, *event, error)) {
+                !applyAction(options.action, device.root(), *event, error)) {
                 return Edit::kFailed;
             }
             if (!list.freeUid()) {

@@ -21,7 +21,7 @@ struct ListOptions {
 
 int runList(const ListOptions& options) {
     std::string error;
-    const auto loaded = loadStore(options.store, error);
+    auto loaded = loadStore(options.store, error);
     if (!loaded) return fail(error);
     const ORVList& list = *loaded->list;
 

@@ -35,7 +35,7 @@ int runNext(const NextOptions& options) {
     if (!count) return fail("--count takes 1 to 100000, not \"" + options.count + "\"");
     std::string error;
     if (!checkAtOption(options.at, error)) return fail(error);
-    const auto loaded = loadStore(options.store, error);
+    auto loaded = loadStore(options.store, error);
     if (!loaded) return fail(error);
     const ORVItem* event = loaded->list->find(*uid);
     if (event == nullptr) return fail("the store has no event with uid " + options.uid);

@@ -6,18 +6,17 @@
 
 namespace orlavo::cli {
 
-bool rearmEngine(const ce::DeviceRoot& device, std::string& error) {
+bool rearmEngine(ce::Device& device, std::string& error) {
     // CalculateEvents only posts a request, and the engine's worker has nobody to tell when its
     // recalculation fails. What it needs is device.db, where it reads the product's settings and
     // sets the notifications: a database that is damaged before is not handed to it (an emptied
     // one would be filled anew as if it were a new device), and one that cannot be read or
     // queried for its notifications after the recalculation has not been armed.
-    std::string cause;
-    if (!ce::checkedNotifications(device, cause)) {
-        error = cause;
+    if (const auto before = ce::checkedNotifications(device); !before) {
+        error = before.error().message();
         return false;
     }
-    auto engine = ce::Library::load(device, kEngineDevicePath);
+    auto engine = ce::Library::load(device.root(), kEngineDevicePath);
     if (!engine) {
         error = "the device has no loadable engine \\Program Files\\Orlavo\\Orlavo.dll";
         return false;
@@ -33,8 +32,8 @@ bool rearmEngine(const ce::DeviceRoot& device, std::string& error) {
         error = "the device's engine did not take the request to recalculate";
         return false;
     }
-    if (!ce::checkedNotifications(device, cause)) {
-        error = "the engine's recalculation could not arm: " + cause;
+    if (const auto armed = ce::checkedNotifications(device); !armed) {
+        error = "the engine's recalculation could not arm: " + armed.error().message();
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::cli {
 
@@ -15,6 +15,6 @@ inline constexpr std::u16string_view kEngineDevicePath = u"\\Program Files\\Orla
 // for the engine's worker, so the recalculation has finished when this returns. False with `error`
 // set when the library or its export is missing, the request was not taken, or device.db (where
 // the engine arms) is damaged before or cannot be read for its notifications after.
-[[nodiscard]] bool rearmEngine(const ce::DeviceRoot& device, std::string& error);
+[[nodiscard]] bool rearmEngine(ce::Device& device, std::string& error);
 
 }  // namespace orlavo::cli

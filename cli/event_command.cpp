@@ -21,7 +21,7 @@ int runEventChange(const EventOptions& options, const EventChange& change) {
     const auto uid = parseUid(options.uid);
     if (!uid)
         return fail("--uid takes an event identifier (1 or more), not \"" + options.uid + "\"");
-    return changeDeviceStore(options.device, [&](const ce::DeviceRoot&, ce::FileTime now,
+    return changeDeviceStore(options.device, [&](ce::Device&, ce::FileTime now,
                                                  ORVList& list, std::string& error) {
         ORVItem* event = list.find(*uid);
         if (event == nullptr) {

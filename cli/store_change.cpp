@@ -6,7 +6,6 @@
 #include "cli/store_source.h"
 #include "core/file_lock.h"
 #include "core/locked_store.h"
-#include "platform/store/clock.h"
 #include "platform/files/device_files.h"
 
 namespace orlavo::cli {
@@ -15,10 +14,10 @@ namespace {
 
 // The part of a change that runs under the file mutex; `saved` tells whether the store was
 // written.
-int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, const StoreEdit& edit,
+int editAndSave(ce::Device& device, const StoreIdentity& identity, const StoreEdit& edit,
                 bool& saved) {
     std::string error;
-    const LockedStore store(identity);
+    const LockedStore store(identity, device);
     FileLock lock = store.createLock();
     if (const LockWait wait = lock.wait(store.lockTimeoutMs()); wait != LockWait::kAcquired) {
         return fail(lockWaitError(wait, identity.hostPath(), store.lockTimeoutMs()).message() +
@@ -31,7 +30,7 @@ int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, con
                                            "not changing the store, which would drop %")) {
         return fail(*message);
     }
-    switch (edit(device, ce::localNow(&device), list, error)) {
+    switch (edit(device, device.clock().localNow(), list, error)) {
         case Edit::kFailed:
             return fail(error);
         case Edit::kUnchanged:
@@ -54,13 +53,13 @@ int editAndSave(const ce::DeviceRoot& device, const StoreIdentity& identity, con
 
 int changeDeviceStore(const std::string& deviceDir, const StoreEdit& edit) {
     std::string error;
-    const auto device = openDevice(deviceDir, error);
+    auto device = openDevice(deviceDir, error);
     if (!device) return fail(error);
-    const auto identity = deviceStore(*device, error);
+    const auto identity = deviceStore(device->root(), error);
     if (!identity) return fail(error);
-    const auto folder = ce::fileAttributes(*device, kProductFolder);
+    const auto folder = ce::fileAttributes(device->root(), kProductFolder);
     if (!folder || (*folder & ce::kFileAttributeDirectory) == 0) {
-        return fail("Orlavo is not installed on the device " + device->root().string() +
+        return fail("Orlavo is not installed on the device " + device->root().root().string() +
                     " (it has no \\Program Files\\Orlavo)");
     }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/orv_list.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::cli {
 
@@ -19,8 +19,8 @@ enum class Edit {
 };
 
 // Edits the loaded list of the device's store; `now` is the device's local time.
-using StoreEdit = std::function<Edit(const ce::DeviceRoot& device, ce::FileTime now, ORVList& list,
-                                     std::string& error)>;
+using StoreEdit =
+    std::function<Edit(ce::Device& device, ce::FileTime now, ORVList& list, std::string& error)>;
 
 // Runs one change on the store of the device root `deviceDir` and returns the exit code:
 // kExitOk, kExitFailed (nothing changed; the reason is printed), or kExitNotArmed (the change is

@@ -6,8 +6,6 @@
 #include "core/file_lock.h"
 #include "core/store_format.h"
 #include "platform/store/clock.h"
-#include "platform/files/device_path.h"
-#include "platform/files/private_root.h"
 #include "platform/base/text.h"
 
 namespace orlavo::cli {
@@ -34,25 +32,25 @@ std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& e
 // `error`) when the device or the lock cannot be had.
 template <class Result, class Read>
 std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string& error, Read read) {
-    auto root = openDevice(dir, error);
-    if (!root) return std::nullopt;
-    const auto identity = deviceStore(*root, error);
+    auto device = openDevice(dir, error);
+    if (!device) return std::nullopt;
+    const auto identity = deviceStore(device->root(), error);
     if (!identity) return std::nullopt;
-    const LockedStore store(*identity);
+    const LockedStore store(*identity, *device);
     FileLock lock = store.createLock();
     if (const LockWait wait = lock.wait(store.lockTimeoutMs()); wait != LockWait::kAcquired) {
         error = lockWaitError(wait, identity->hostPath(), store.lockTimeoutMs()).message();
         return std::nullopt;
     }
-    return read(std::move(*root), store, *identity);
+    return read(std::move(*device), store, *identity);
 }
 
 std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<LoadedStore>(
         dir, error,
-        [&](ce::DeviceRoot root, const LockedStore& store,
+        [&](ce::Device device, const LockedStore& store,
             const StoreIdentity&) -> std::optional<LoadedStore> {
-            LoadedStore loaded{std::make_unique<ORVList>(), std::move(root)};
+            LoadedStore loaded{std::make_unique<ORVList>(), std::move(device)};
             const auto read = loadHeldStore(store, *loaded.list, error);
             if (!read) return std::nullopt;
             warnAboutUnreadBytes(store.store().hostPath(), *read);
@@ -89,9 +87,9 @@ std::optional<StoreHeader> peekHeader(const std::filesystem::path& file) {
 std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<EngineStoreView>(
         dir, error,
-        [&](ce::DeviceRoot root, const LockedStore& store,
+        [&](ce::Device device, const LockedStore& store,
             const StoreIdentity& identity) -> std::optional<EngineStoreView> {
-            EngineStoreView view{{}, std::move(root)};
+            EngineStoreView view{{}, std::move(device)};
             const auto& file = identity.hostPath();
             std::error_code ec;
             if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
@@ -130,17 +128,13 @@ void addStoreOptions(CLI::App& cmd, StoreOptions& options) {
                          ->type_name("DIR");
 }
 
-std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& error) {
-    std::error_code ec;
-    const auto path = std::filesystem::absolute(dir, ec);
-    if (ec || !ce::isDeviceRoot(path)) {
-        error = dir + " is not a device root (make one with `cedevice create`)";
+std::optional<ce::Device> openDevice(const std::string& dir, std::string& error) {
+    auto device = ce::Device::open(dir);
+    if (!device) {
+        error = device.error().message();
         return std::nullopt;
     }
-    ce::DeviceRoot root(path.lexically_normal());
-    if (!ce::claimDeviceRoot(root, error)) return std::nullopt;
-    ce::setCurrentDevice(root.root());
-    return root;
+    return std::move(*device);
 }
 
 std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string& error) {
@@ -162,8 +156,8 @@ std::optional<StoreRead> loadHeldStore(const LockedStore& store, ORVList& list,
     return std::move(read).value();
 }
 
-ce::FileTime LoadedStore::now() const {
-    return device ? ce::localNow(&*device) : ce::hostLocalNow();
+ce::FileTime LoadedStore::now() {
+    return device ? device->clock().localNow() : ce::hostLocalNow();
 }
 
 std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error) {
@@ -173,8 +167,8 @@ std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& e
                    : loadDeviceStore(options.deviceDir, error);
 }
 
-ce::FileTime EngineStoreView::now() const {
-    return device ? ce::localNow(&*device) : ce::hostLocalNow();
+ce::FileTime EngineStoreView::now() {
+    return device ? device->clock().localNow() : ce::hostLocalNow();
 }
 
 std::optional<EngineStoreView> loadEngineView(const StoreOptions& options, std::string& error) {

@@ -14,7 +14,7 @@
 #include "core/orv_list.h"
 #include "core/store_identity.h"
 #include "core/store_read.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/base/time.h"
 
 namespace orlavo::cli {
@@ -33,9 +33,9 @@ struct StoreOptions {
 // Adds --store FILE and --device DIR; which one was given is checked when the store is loaded.
 void addStoreOptions(CLI::App& cmd, StoreOptions& options);
 
-// The device root named on the command line, made the process's device (so the platform's clock
-// and libraries use it); nullopt with `error` set when the folder is not a device root.
-std::optional<ce::DeviceRoot> openDevice(const std::string& dir, std::string& error);
+// The device named on the command line, opened; nullopt with `error` set when the folder is not a
+// device root or cannot be claimed.
+std::optional<ce::Device> openDevice(const std::string& dir, std::string& error);
 
 // The product's store on that device.
 std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string& error);
@@ -49,10 +49,10 @@ std::optional<StoreIdentity> deviceStore(const ce::DeviceRoot& root, std::string
 
 struct LoadedStore {
     std::unique_ptr<ORVList> list;
-    std::optional<ce::DeviceRoot> device;
+    std::optional<ce::Device> device;
 
     // The device's local time, or the host's for a store file.
-    ce::FileTime now() const;
+    ce::FileTime now();
 };
 
 // Loads the store that the options name, reading a device's store under its file mutex; nullopt
@@ -64,10 +64,10 @@ std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& e
 // over and keeps a record's action layer as an opaque block, also one of length 0.
 struct EngineStoreView {
     std::vector<EngineItem> events;
-    std::optional<ce::DeviceRoot> device;
+    std::optional<ce::Device> device;
 
     // The device's local time, or the host's for a store file.
-    ce::FileTime now() const;
+    ce::FileTime now();
 };
 
 // Reads the store that the options name with the engine's reader, a device's under its file mutex

@@ -11,16 +11,15 @@
 #include "core/file_io.h"
 #include "core/store_format.h"
 #include "core/unique_fd.h"
-#include "platform/store/clock.h"
 #include "platform/base/regular_file.h"
 
 namespace orlavo {
 
-LockedStore::LockedStore(StoreIdentity store, std::uint32_t lockTimeoutMs, Clock clock)
-    : store_(std::move(store)), lockTimeoutMs_(lockTimeoutMs), clock_(std::move(clock)) {}
+LockedStore::LockedStore(StoreIdentity store, ce::Device& device, std::uint32_t lockTimeoutMs)
+    : store_(std::move(store)), device_(&device), lockTimeoutMs_(lockTimeoutMs) {}
 
 ce::FileTime LockedStore::now() const {
-    return clock_ ? clock_() : ce::localNow(&store_.root());
+    return device_->clock().localNow();
 }
 
 FileLock LockedStore::createLock() const {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/file_lock.h"
 #include "core/orv_list.h"
@@ -25,16 +24,16 @@
 #include "core/store_read.h"
 #include "platform/base/result.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
 
 namespace orlavo {
 
 class LockedStore {
   public:
-    using Clock = std::function<ce::FileTime()>;
-
-    // Without a clock, the time of a conversion is the device's local time.
-    explicit LockedStore(StoreIdentity store, std::uint32_t lockTimeoutMs = kFileLockTimeoutMs,
-                         Clock clock = {});
+    // `device` is the store's device; the time of a conversion is its local time. It must outlive
+    // the LockedStore.
+    LockedStore(StoreIdentity store, ce::Device& device,
+                std::uint32_t lockTimeoutMs = kFileLockTimeoutMs);
 
     const StoreIdentity& store() const { return store_; }
     std::uint32_t lockTimeoutMs() const { return lockTimeoutMs_; }
@@ -60,8 +59,8 @@ class LockedStore {
     ce::FileTime now() const;
 
     StoreIdentity store_;
+    ce::Device* device_;
     std::uint32_t lockTimeoutMs_;
-    Clock clock_;
 };
 
 }  // namespace orlavo

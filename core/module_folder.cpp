@@ -34,31 +34,18 @@ bool fileExists(const ce::DeviceRoot& device, std::u16string_view path) {
     return !path.empty() && isFile(ce::fileAttributes(device, path));
 }
 
-bool fileExists(std::u16string_view path) {
-    return !path.empty() && isFile(ce::fileAttributes(path));
-}
-
 bool folderExists(const ce::DeviceRoot& device, std::u16string_view path) {
     return !path.empty() && isFolder(ce::fileAttributes(device, path));
 }
 
-bool folderExists(std::u16string_view path) {
-    return !path.empty() && isFolder(ce::fileAttributes(path));
-}
-
-std::optional<ce::Process> startHelpViewer(const ce::DeviceRoot& device,
-                                           std::u16string_view reference) {
+ce::Result<ce::Process> startHelpViewer(ce::Device& device, std::u16string_view reference) {
     std::u16string commandLine(kHelpFolder);
     commandLine += reference;
     return ce::startProcess(device, kHelpViewer, commandLine);
 }
 
-void showHelp(const ce::DeviceRoot& device, std::u16string_view reference) {
+void showHelp(ce::Device& device, std::u16string_view reference) {
     if (auto viewer = startHelpViewer(device, reference)) viewer->detach();
-}
-
-void showHelp(std::u16string_view reference) {
-    if (const ce::DeviceRoot* device = ce::currentDevice()) showHelp(*device, reference);
 }
 
 }  // namespace orlavo

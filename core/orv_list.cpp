@@ -1,4 +1,5 @@
 #include "core/orv_list.h"
+#include "platform/device/device.h"
 
 namespace orlavo {
 
@@ -25,6 +26,10 @@ bool ORVList::View::showsAction(std::uint16_t actionType) const {
         default:
             return true;
     }
+}
+
+ce::FileTime ORVList::now() const {
+    return device_ != nullptr ? device_->clock().localNow() : 0;
 }
 
 std::unique_ptr<ORVItem> ORVList::createItem() const {

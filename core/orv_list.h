@@ -1,9 +1,10 @@
 // The product's event list: ORVItem records, ordered and filtered for the editor's view.
 //
 // The view rules need what this list cannot know by itself: the view settings (registry), the
-// engine's next occurrence of an event and the current local time. The owner hands them in; none
-// is read here. Without a clock the time is 0 (nothing is outdated, a new record's time is 0);
-// without a next-occurrence function every event's next occurrence is "none".
+// engine's next occurrence of an event and the current local time. The owner hands them in: the
+// time is read from the device the owner gives (its clock). Without a device the time is 0
+// (nothing is outdated, a new record's time is 0); without a next-occurrence function every
+// event's next occurrence is "none".
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,10 @@
 
 #include "core/orv_item.h"
 #include "core/storage_list.h"
+
+namespace ce {
+class Device;
+}  // namespace ce
 
 namespace orlavo {
 
@@ -37,14 +42,13 @@ class ORVList : public StorageList {
         bool showsAction(std::uint16_t actionType) const;
     };
 
-    using Clock = std::function<ce::FileTime()>;
     using NextOccurrence = std::function<ce::FileTime(const StorageItem&)>;
     using iterator = RecordIterator<ORVItem, Records::const_iterator>;
     using const_iterator = RecordIterator<const ORVItem, Records::const_iterator>;
 
     ORVList() : StorageList(kOrvListMagic, kOrvListStoreVersion) {}
 
-    // A new ORVItem with the defaults of a new event: once, at the clock's current minute.
+    // A new ORVItem with the defaults of a new event: once, at the device clock's current minute.
     [[nodiscard]] std::unique_ptr<StorageItem> createRecord() const override;
 
     // By the view's sort key with its tie-breaks; every step reversed when descending.
@@ -55,7 +59,8 @@ class ORVList : public StorageList {
 
     const View& view() const { return view_; }
     void setView(const View& view) { view_ = view; }
-    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The device whose clock gives the current time; it must outlive the list (nullptr: none).
+    void setDevice(ce::Device* device) { device_ = device; }
     void setNextOccurrence(NextOccurrence next) { nextOccurrence_ = std::move(next); }
 
     // The new ORVItem typed; records of other classes are refused by the list.
@@ -77,13 +82,13 @@ class ORVList : public StorageList {
     bool holdsRecordClass(const StorageItem& record) const override;
 
   private:
-    ce::FileTime now() const { return clock_ ? clock_() : 0; }
+    ce::FileTime now() const;
     ce::FileTime nextOf(const StorageItem& record) const {
         return nextOccurrence_ ? nextOccurrence_(record) : ce::kNoTime;
     }
 
     View view_;
-    Clock clock_;
+    ce::Device* device_ = nullptr;
     NextOccurrence nextOccurrence_;
 };
 

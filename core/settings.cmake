@@ -8,6 +8,6 @@ add_library(orlavo_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/language_load.cpp)
 target_include_directories(orlavo_settings PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_settings
-  PUBLIC orlavo_services orlavo_store orlavo_registry orlavo_device_fs
+  PUBLIC orlavo_services orlavo_store orlavo_registry orlavo_device orlavo_device_fs
   PRIVATE PkgConfig::SODIUM)
 target_link_libraries(orlavo_core INTERFACE orlavo_settings)

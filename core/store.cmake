@@ -11,5 +11,6 @@ add_library(orlavo_store STATIC
   ${CMAKE_CURRENT_LIST_DIR}/engine_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_read.cpp)
 target_include_directories(orlavo_store PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(orlavo_store PUBLIC orlavo_platform_base)
+# The event list reads the time from the device clock it is given.
+target_link_libraries(orlavo_store PUBLIC orlavo_platform_base orlavo_device)
 target_link_libraries(orlavo_core INTERFACE orlavo_store)

@@ -5,8 +5,9 @@
 
 namespace orlavo {
 
-std::optional<ActiveEvents> queryActiveEvents(const EngineIdentity& identity, ce::FileTime now) {
-    const auto events = loadSchedulableEvents(identity);
+std::optional<ActiveEvents> queryActiveEvents(const EngineIdentity& identity, ce::Device& device,
+                                              ce::FileTime now) {
+    const auto events = loadSchedulableEvents(identity, device);
     if (!events) return std::nullopt;
 
     ActiveSet set = activeSetOf(*events, now + 1);

@@ -9,6 +9,7 @@
 
 #include "core/engine_store.h"
 #include "engine/engine_identity.h"
+#include "platform/device/device.h"
 #include "platform/base/time.h"
 
 namespace orlavo {
@@ -25,7 +26,9 @@ struct ActiveEvents {
 
 // The active set seen at `now` (the current local time; the set's reference is one tick later).
 // nullopt when the store is empty or unreadable, the product inactive or no event enabled.
-std::optional<ActiveEvents> queryActiveEvents(const EngineIdentity& identity, ce::FileTime now);
+// `device` is the identity's device.
+std::optional<ActiveEvents> queryActiveEvents(const EngineIdentity& identity, ce::Device& device,
+                                              ce::FileTime now);
 
 // The entries as the export hands them out: an array of `entries.size()` pointers followed by a
 // null pointer, so that the release needs no count. The array and the entries are owned by the

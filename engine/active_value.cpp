@@ -5,9 +5,9 @@
 
 namespace orlavo {
 
-bool readActiveValue(const ce::DeviceRoot& root, std::u16string_view valuePath) {
-    auto registry = ce::Registry::open(root);
-    return !registry || readActiveValue(*registry, valuePath);
+bool readActiveValue(ce::Device& device, std::u16string_view valuePath) {
+    auto registry = device.registry();
+    return !registry || readActiveValue(**registry, valuePath);
 }
 
 bool readActiveValue(ce::Registry& registry, std::u16string_view valuePath) {

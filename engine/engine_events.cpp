@@ -8,16 +8,12 @@
 namespace orlavo {
 
 std::optional<std::vector<EngineItem>> loadSchedulableEvents(const EngineIdentity& identity,
-                                                             ce::Registry* device) {
+                                                             ce::Device& device) {
     // A store that cannot be read is an empty one to the engine.
     auto loaded = loadEngineStoreLocked(identity.store());
     if (!loaded) return std::nullopt;
     std::vector<EngineItem> events = std::move(loaded->events);
-    const auto active = [&] {
-        return device != nullptr ? readActiveValue(*device, identity.activeValuePath())
-                                 : readActiveValue(identity.root(), identity.activeValuePath());
-    };
-    if (events.empty() || !active() ||
+    if (events.empty() || !readActiveValue(device, identity.activeValuePath()) ||
         std::none_of(events.begin(), events.end(),
                      [](const EngineItem& event) { return event.enabled != 0; })) {
         return std::nullopt;

@@ -16,23 +16,24 @@
 #include "engine/engine_worker.h"
 #include "engine/next_event_query.h"
 #include "engine/orlavo_engine_api.h"
-#include "platform/store/clock.h"
-#include "platform/store/device_db.h"
 #include "platform/base/no_destructor.h"
+#include "platform/device/device.h"
+#include "platform/store/clock.h"
 
 namespace orlavo {
 namespace {
 
 struct EngineLibrary {
-    explicit EngineLibrary(std::optional<EngineIdentity> id) : identity(std::move(id)) {}
+    EngineLibrary(std::optional<EngineIdentity> id, std::optional<ce::Device> device)
+        : identity(std::move(id)), queryDevice(std::move(device)) {}
 
     const std::optional<EngineIdentity> identity;
     std::optional<EngineWorker> worker;
-    // The queries read the device clock on the caller's thread, often many times in a row (the
-    // event list sorts by next occurrence), so they share one connection instead of opening the
-    // database for every call.
-    std::mutex clockMutex;
-    std::unique_ptr<ce::DeviceDb> clockDb;
+    // The queries run on their callers' threads, often many times in a row (the event list sorts
+    // by next occurrence), so they share one Device of their own, one call at a time, instead of
+    // opening the database for every call. The worker has its own.
+    std::mutex queryMutex;
+    std::optional<ce::Device> queryDevice;
 };
 
 // The state lives on the heap and is only ever freed by the unload code, never by the
@@ -60,13 +61,16 @@ struct ProcessExitMark {
     ~ProcessExitMark() { processExiting.store(true); }
 };
 
-// The device's local time; host time for a library that lies in no device.
+// The device's local time; host time for a library that lies in no device. The caller holds the
+// query mutex.
 ce::FileTime deviceNow(EngineLibrary& library) {
-    if (!library.identity) return ce::localNow(nullptr);
-    std::lock_guard lock(library.clockMutex);
-    if (!library.clockDb) library.clockDb = ce::DeviceDb::open(library.identity->root());
-    return library.clockDb ? ce::localNow(*library.clockDb)
-                           : ce::localNow(&library.identity->root());
+    if (!library.identity || !library.queryDevice) return ce::hostLocalNow();
+    return library.queryDevice->clock().localNow();
+}
+
+// The device of the library file that holds `address`; nullopt without one.
+std::optional<ce::Device> ownDevice(const void* address) {
+    return ce::Device::openModule(address).toOptional();
 }
 
 // Ends the worker once it is idle, waiting at most kExitIdleWaitMs for that; false when it is
@@ -84,10 +88,14 @@ __attribute__((constructor)) void onLibraryLoad() {
     static ProcessExitMark exitMark;
     try {
         auto& state = engineState();
-        state = std::make_unique<EngineLibrary>(
-            EngineIdentity::ofLoadedLibrary(reinterpret_cast<const void*>(&onLibraryLoad)));
+        const auto* self = reinterpret_cast<const void*>(&onLibraryLoad);
+        auto identity = EngineIdentity::ofLoadedLibrary(self);
+        auto queryDevice = identity ? ownDevice(self) : std::nullopt;
+        state = std::make_unique<EngineLibrary>(std::move(identity), std::move(queryDevice));
         if (!state->identity) return;
-        state->worker.emplace(*state->identity);
+        auto workerDevice = ownDevice(self);
+        if (!workerDevice) return;
+        state->worker.emplace(*state->identity, std::move(*workerDevice));
         if (!state->worker->start()) state->worker.reset();
     } catch (const std::bad_alloc&) {
         // Without a worker CalculateEvents answers 0; without any state the exports answer as
@@ -132,8 +140,10 @@ std::int32_t CalculateEvents() {
 std::uint64_t GetNextEventTime(const orlavo::StorageItem* event) {
     if (event == nullptr) return 0;
     orlavo::EngineLibrary* library = engineLibrary();
-    const ce::FileTime now =
-        library != nullptr ? orlavo::deviceNow(*library) : ce::localNow(nullptr);
+    if (library == nullptr) return orlavo::nextEventTime(event, ce::hostLocalNow());
+    std::unique_lock lock(library->queryMutex);
+    const ce::FileTime now = orlavo::deviceNow(*library);
+    lock.unlock();
     return orlavo::nextEventTime(event, now);
 }
 
@@ -142,9 +152,12 @@ std::int32_t GetActiveEvents(std::uint32_t* count, std::uint32_t* nearestCount,
     if (count == nullptr || nearestCount == nullptr || events == nullptr) return 0;
     orlavo::EngineLibrary* library = engineLibrary();
     // Without an identity there is no store to read: an empty store.
-    if (library == nullptr || !library->identity) return 1;
+    if (library == nullptr || !library->identity || !library->queryDevice) return 1;
     try {
-        auto answer = orlavo::queryActiveEvents(*library->identity, orlavo::deviceNow(*library));
+        std::unique_lock lock(library->queryMutex);
+        auto answer = orlavo::queryActiveEvents(*library->identity, *library->queryDevice,
+                                                orlavo::deviceNow(*library));
+        lock.unlock();
         if (!answer) return 1;
         const auto size = static_cast<std::uint32_t>(answer->entries.size());
         EngineItem** array = orlavo::releaseActiveEventArray(std::move(answer->entries));

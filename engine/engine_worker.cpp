@@ -4,14 +4,13 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/device_connection.h"
 #include "engine/recalculation.h"
 #include "platform/ipc/mutex_lock.h"
 #include "platform/ipc/named_mutex.h"
 
 namespace orlavo {
 
-void serveRecalculationRequest(const EngineIdentity& identity, ce::Registry* device) {
+void serveRecalculationRequest(const EngineIdentity& identity, ce::Device& device) {
     const auto& root = identity.root();
     std::optional<ce::NamedMutex> waitMutex =
         ce::NamedMutex::create(root, identity.waitMutexName());
@@ -69,14 +68,11 @@ bool EngineWorker::stopIfIdle() {
 }
 
 void EngineWorker::run() {
-    // One connection to device.db for the worker's whole life, rather than one per call: that made
-    // one recalculation take about 100 ms.
-    DeviceConnection device(identity_.root());
     while (queue_.take() == RequestQueue::Message::Recalculate) {
         // One recalculation serves every request made so far.
         queue_.dropQueuedRequests();
         try {
-            serveRecalculationRequest(identity_, device.get());
+            serveRecalculationRequest(identity_, device_);
         } catch (const std::exception&) {
             // Out of memory in the middle of a recalculation drops this request; the next one
             // starts afresh.

@@ -13,7 +13,7 @@
 #include "engine/engine_identity.h"
 #include "engine/request_queue.h"
 #include "platform/ipc/manual_reset_event.h"
-#include "platform/store/registry.h"
+#include "platform/device/device.h"
 
 namespace orlavo {
 
@@ -22,8 +22,10 @@ inline constexpr std::uint32_t kWorkerStopTimeoutMs = 180'000;
 
 class EngineWorker {
   public:
-    // The identity must outlive the worker.
-    explicit EngineWorker(const EngineIdentity& identity) : identity_(identity) {}
+    // The identity must outlive the worker. `device` is the identity's device, used by the
+    // worker's thread alone from its start on.
+    EngineWorker(const EngineIdentity& identity, ce::Device device)
+        : identity_(identity), device_(std::move(device)) {}
     EngineWorker(const EngineWorker&) = delete;
     EngineWorker& operator=(const EngineWorker&) = delete;
     // A worker still running is stopped without a time limit.
@@ -50,6 +52,9 @@ class EngineWorker {
     void run();
 
     const EngineIdentity& identity_;
+    // One connection to device.db for the worker's whole life, rather than one per call: that made
+    // one recalculation take about 100 ms.
+    ce::Device device_;
     RequestQueue queue_;
     std::thread thread_;
     ce::ManualResetEvent ended_;
@@ -57,7 +62,7 @@ class EngineWorker {
 
 // Serves one (merged) request under the wait and calculation mutexes: the recalculation, or
 // nothing when another process already waits to recalculate or a mutex cannot be had. `device` is
-// the worker's connection to the device's registry (see recalculate()).
-void serveRecalculationRequest(const EngineIdentity& identity, ce::Registry* device);
+// the worker's (see recalculate()).
+void serveRecalculationRequest(const EngineIdentity& identity, ce::Device& device);
 
 }  // namespace orlavo

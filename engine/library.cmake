@@ -11,12 +11,12 @@ add_library(orlavo_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/recalculation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_worker.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/device_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/active_events.cpp)
 target_include_directories(orlavo_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_engine_core
   PUBLIC orlavo_rules orlavo_locked_store orlavo_store orlavo_settings orlavo_services
-         orlavo_notifications orlavo_registry orlavo_ipc orlavo_device_fs orlavo_platform_base
+         orlavo_notifications orlavo_device orlavo_registry orlavo_ipc orlavo_device_fs
+         orlavo_platform_base
          Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(orlavo_engine_core PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

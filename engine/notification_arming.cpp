@@ -14,15 +14,15 @@ bool keptAcrossRecalculation(const ce::NotificationTrigger& trigger, ce::FileTim
     return at && *at <= reference;
 }
 
-void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
-                              std::u16string_view runnerPath, ce::FileTime reference) {
-    const auto handles = ce::getUserNotificationHandles(device.db());
+void clearRunnerNotifications(ce::Device& device, std::u16string_view runnerPath,
+                              ce::FileTime reference) {
+    const auto handles = ce::getUserNotificationHandles(device);
     if (!handles) return;
     for (const ce::NotificationHandle handle : *handles) {
-        const auto record = ce::getUserNotification(device.db(), handle);
+        const auto record = ce::getUserNotification(device, handle);
         if (!record || record->application.find(runnerPath) == std::u16string::npos) continue;
         if (keptAcrossRecalculation(*record, reference)) continue;
-        (void)ce::clearUserNotification(root, device, handle);
+        (void)ce::clearUserNotification(device, handle);
     }
 }
 
@@ -45,10 +45,9 @@ ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath) 
     return trigger;
 }
 
-bool setTriggerWithRetry(const ce::DeviceRoot& root, ce::Registry& device,
-                         const ce::NotificationTrigger& trigger) {
+bool setTriggerWithRetry(ce::Device& device, const ce::NotificationTrigger& trigger) {
     for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
-        if (ce::setUserNotification(root, device, trigger)) return true;
+        if (ce::setUserNotification(device, trigger)) return true;
         if (attempt < kTriggerAttempts) std::this_thread::sleep_for(kTriggerRetryPause);
     }
     return false;

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/device_root.h"
-#include "platform/notify/notifications.h"
-#include "platform/store/registry.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
+#include "platform/notify/notifications.h"
 
 namespace orlavo {
 
@@ -26,10 +25,9 @@ bool keptAcrossRecalculation(const ce::NotificationTrigger& trigger, ce::FileTim
 
 // Deletes every notification whose application path contains the runner path, except those
 // keptAcrossRecalculation() with `reference`. Entries that cannot be read or deleted stay; a
-// left-over time trigger only starts the runner once more. `device` is the registry of `root`,
-// whose connection the recalculation keeps open for all its calls.
-void clearRunnerNotifications(const ce::DeviceRoot& root, ce::Registry& device,
-                              std::u16string_view runnerPath, ce::FileTime reference);
+// left-over time trigger only starts the runner once more.
+void clearRunnerNotifications(ce::Device& device, std::u16string_view runnerPath,
+                              ce::FileTime reference);
 
 // Starts the runner with `arguments` at the local time `time`.
 ce::NotificationTrigger runnerTimeTrigger(std::u16string_view runnerPath, ce::FileTime time,
@@ -39,7 +37,6 @@ ce::NotificationTrigger runnerTimeChangeTrigger(std::u16string_view runnerPath);
 
 // Sets the trigger, trying up to kTriggerAttempts times with kTriggerRetryPause after each failed
 // attempt; false when every attempt failed.
-[[nodiscard]] bool setTriggerWithRetry(const ce::DeviceRoot& root, ce::Registry& device,
-                                       const ce::NotificationTrigger& trigger);
+[[nodiscard]] bool setTriggerWithRetry(ce::Device& device, const ce::NotificationTrigger& trigger);
 
 }  // namespace orlavo

@@ -6,7 +6,6 @@
 #include "engine/engine_events.h"
 #include "engine/notification_arming.h"
 #include "engine/trigger_arguments.h"
-#include "platform/store/clock.h"
 #include "platform/files/device_files.h"
 #include "platform/files/device_path.h"
 #include "platform/ipc/named_event.h"
@@ -29,7 +28,7 @@ void deleteTemporaryFiles(const EngineIdentity& identity) {
 // nothing anyway (its start is stale).
 constexpr ce::FileTime kArmAhead = ce::kTicksPerMinute;
 
-void armGroups(const EngineIdentity& identity, ce::Registry& device, const ActiveSet& set) {
+void armGroups(const EngineIdentity& identity, ce::Device& device, const ActiveSet& set) {
     const ce::FileTime last = set.nearest + kArmAhead;
     std::vector<std::uint32_t> uids;
     for (std::size_t i = 0; i < set.entries.size() && set.entries[i].next <= last;) {
@@ -41,12 +40,11 @@ void armGroups(const EngineIdentity& identity, ce::Registry& device, const Activ
         // Each share of a group too large for one command line gets its own trigger at the same
         // time, so no due event waits for a later recalculation that might never come.
         for (const std::u16string& arguments : triggerArguments(time, uids)) {
-            (void)setTriggerWithRetry(identity.root(), device,
+            (void)setTriggerWithRetry(device,
                                       runnerTimeTrigger(identity.runnerPath(), time, arguments));
         }
     }
-    (void)setTriggerWithRetry(identity.root(), device,
-                              runnerTimeChangeTrigger(identity.runnerPath()));
+    (void)setTriggerWithRetry(device, runnerTimeChangeTrigger(identity.runnerPath()));
 }
 
 // Opened, never created: without an editor listening there is nobody to tell.
@@ -58,21 +56,19 @@ void signalChange(const EngineIdentity& identity) {
 
 }  // namespace
 
-void recalculate(const EngineIdentity& identity, ce::Registry* device) {
+void recalculate(const EngineIdentity& identity, ce::Device& device) {
     // Taken before clearing: a time trigger due at or before it belongs to the device service,
     // which may not have claimed it yet (several triggers of one group, a runner of the group
     // re-arming first, a clock moved past it); it stays, and arming starts after it.
-    const ce::FileTime reference =
-        (device != nullptr ? ce::localNow(device->db()) : ce::localNow(&identity.root())) + 1;
-    if (device != nullptr) {
-        clearRunnerNotifications(identity.root(), *device, identity.runnerPath(), reference);
-    }
+    const ce::FileTime reference = device.clock().localNow() + 1;
+    const bool reachable = device.registry().ok();
+    if (reachable) clearRunnerNotifications(device, identity.runnerPath(), reference);
     deleteTemporaryFiles(identity);
 
-    if (device != nullptr) {
+    if (reachable) {
         if (const auto events = loadSchedulableEvents(identity, device)) {
             const ActiveSet set = activeSetOf(*events, reference);
-            if (set.nearest != ce::kNoTime) armGroups(identity, *device, set);
+            if (set.nearest != ce::kNoTime) armGroups(identity, device, set);
         }
     }
     signalChange(identity);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/engine_identity.h"
-#include "platform/store/registry.h"
+#include "platform/device/device.h"
 
 namespace orlavo {
 
@@ -15,9 +15,9 @@ inline constexpr std::u16string_view kTemporaryFilePattern = u"qle*.tmp";
 // occurrence, or the product inactive) or one time trigger per share of the identifiers of each
 // group due within a minute of the nearest, plus one time-change trigger; time triggers already
 // due when it started stay for the device service. The change event is set in every case.
-// `device` is the registry of the identity's device on a connection that the worker keeps from one
-// recalculation to the next; without one (device.db cannot be opened) nothing can be cleared or
-// armed, and only the temporary files and the change event are seen to.
-void recalculate(const EngineIdentity& identity, ce::Registry* device);
+// `device` is the identity's device, which the worker keeps from one recalculation to the next;
+// when its device.db cannot be opened nothing can be cleared or armed, and only the temporary
+// files and the change event are seen to.
+void recalculate(const EngineIdentity& identity, ce::Device& device);
 
 }  // namespace orlavo

@@ -1,9 +1,7 @@
 #include "runner/early_fire.h"
 
+#include <chrono>
 #include <cstdint>
-#include <thread>
-
-#include "platform/store/clock.h"
 
 namespace orlavo::runner {
 
@@ -16,8 +14,8 @@ constexpr std::chrono::milliseconds kWaitStep{1000};
 
 // The local time at the precision of the platform's calendar time (milliseconds), as the check
 // compares it.
-std::int64_t nowTicks(const EarlyFireClock& clock) {
-    const ce::FileTime now = clock.now();
+std::int64_t nowTicks(ce::DeviceClock& clock) {
+    const ce::FileTime now = clock.localNow();
     return static_cast<std::int64_t>(now - now % 10'000);
 }
 
@@ -28,14 +26,7 @@ std::int64_t secondsUntil(std::int64_t eventTicks, std::int64_t now) {
 
 }  // namespace
 
-EarlyFireClock deviceClock(const ce::DeviceRoot& device) {
-    return EarlyFireClock{
-        [device] { return ce::localNow(&device); },
-        [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
-    };
-}
-
-bool checkEarlyFire(const ce::SystemTime& eventTime, const EarlyFireClock& clock) {
+bool checkEarlyFire(const ce::SystemTime& eventTime, ce::DeviceClock& clock) {
     // A time that is no calendar date (the time 0 of a missing "/T=") counts as the file time 0,
     // which is always stale.
     const std::int64_t event =

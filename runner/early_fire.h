@@ -4,24 +4,13 @@
 // is performed at once.
 #pragma once
 
-#include <chrono>
-#include <functional>
-
-#include "platform/files/device_root.h"
 #include "platform/base/time.h"
+#include "platform/device/device_clock.h"
 
 namespace orlavo::runner {
 
-struct EarlyFireClock {
-    std::function<ce::FileTime()> now;  // the device's local time
-    std::function<void(std::chrono::milliseconds)> sleep;
-};
-
-// The device's clock and a real sleep.
-EarlyFireClock deviceClock(const ce::DeviceRoot& device);
-
-// True to perform the due events (after waiting when the start came early), false for a stale
-// start. eventTime is the time from the command line as the runner holds it.
-bool checkEarlyFire(const ce::SystemTime& eventTime, const EarlyFireClock& clock);
+// True to perform the due events (after waiting on the device clock when the start came early),
+// false for a stale start. eventTime is the time from the command line as the runner holds it.
+bool checkEarlyFire(const ce::SystemTime& eventTime, ce::DeviceClock& clock);
 
 }  // namespace orlavo::runner

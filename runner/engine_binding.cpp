@@ -2,9 +2,9 @@
 
 namespace orlavo::runner {
 
-void EngineBinding::load(const ce::DeviceRoot& device, std::u16string_view enginePath) {
+void EngineBinding::load(ce::Device& device, std::u16string_view enginePath) {
     free();
-    library_ = ce::Library::load(device, enginePath);
+    library_ = ce::Library::load(device.root(), enginePath).toOptional();
     if (library_) calculate_ = library_->function<CalculateEventsFunction>(kCalculateEventsExport);
 }
 
@@ -18,7 +18,7 @@ void EngineBinding::free() {
     library_.reset();
 }
 
-void rearmOnce(const ce::DeviceRoot& device, std::u16string_view enginePath) {
+void rearmOnce(ce::Device& device, std::u16string_view enginePath) {
     EngineBinding engine;
     engine.load(device, enginePath);
     (void)engine.calculateEvents();

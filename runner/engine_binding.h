@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/orlavo_engine_api.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/files/library.h"
 
 namespace orlavo::runner {
@@ -21,7 +21,7 @@ class EngineBinding {
     EngineBinding& operator=(const EngineBinding&) = delete;
 
     // Loads the library at the device path (a library loaded before is freed first).
-    void load(const ce::DeviceRoot& device, std::u16string_view enginePath);
+    void load(ce::Device& device, std::u16string_view enginePath);
     bool loaded() const { return library_.has_value(); }
 
     // Asks the engine to re-arm; false when the library or its entry is missing.
@@ -36,6 +36,6 @@ class EngineBinding {
 };
 
 // Load, CalculateEvents, free: the re-arm of the passes that perform nothing.
-void rearmOnce(const ce::DeviceRoot& device, std::u16string_view enginePath);
+void rearmOnce(ce::Device& device, std::u16string_view enginePath);
 
 }  // namespace orlavo::runner

@@ -21,9 +21,9 @@ constexpr std::u16string_view kAppName = u"ORVUtil";
 constexpr std::uint32_t kMediaModes = 0x14;  // interactive voice and data modem
 
 bool radioIsOn(const RunnerState& state) {
-    auto registry = ce::Registry::open(state.device);
+    auto registry = state.device->registry();
     const std::uint32_t status =
-        registry ? getRegistryDword(*registry, kPhoneStatus).value_or(0) : 0;
+        registry ? getRegistryDword(**registry, kPhoneStatus).value_or(0) : 0;
     return (status & kRadioOffBit) == 0;
 }
 
@@ -48,7 +48,7 @@ std::optional<std::uint32_t> findCellularLine(const ce::LineApp& app) {
 
 // Enters the stored PIN when the SIM asks for it. False abandons the unlock and the registration.
 bool unlockSim(const RunnerState& state) {
-    auto sim = ce::SimSession::initialize(state.device, 0);
+    auto sim = ce::SimSession::initialize(state.root(), 0);
     pause(milliseconds(100));
     if (!sim) return false;
     const auto locked = sim->getPhoneLockedState();
@@ -68,7 +68,7 @@ bool switchFlightMode(RunnerState& state, bool on) {
     if (on != radioIsOn(state)) return true;
 
     auto app = ce::LineApp::initializeEx(
-        state.device, kAppName, ce::LINEINITIALIZEEXOPTION_USEEVENT, ce::kTelephonyApiVersion);
+        state.root(), kAppName, ce::LINEINITIALIZEEXOPTION_USEEVENT, ce::kTelephonyApiVersion);
     if (!app) return false;
     const auto device = findCellularLine(*app);
     if (!device) return false;

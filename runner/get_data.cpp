@@ -23,12 +23,12 @@ bool getTestRunData(RunnerState& state, std::u16string_view commandLine,
                     std::vector<ORVItem>& due) {
     const std::u16string path = lookUp(commandLine, u"/F=");
     if (!isEditorTestRunFile(path, state.moduleFolder)) return false;
-    auto file = readTestRunFile(state.device, path);
+    auto file = readTestRunFile(state.root(), path);
     if (!file) return false;
     state.eventTime = file->eventTime;
     for (ORVItem& event : file->events) due.push_back(std::move(event));
     // Deleted whether or not it held a record: the editor leaves it to the runner.
-    (void)ce::deleteFile(state.device, path);
+    (void)ce::deleteFile(state.root(), path);
     return !due.empty();
 }
 

@@ -3,7 +3,7 @@
 // with exit code 0 whatever happened.
 #include <exception>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/files/module_path.h"
 #include "platform/files/process.h"
 #include "runner/action_handlers.h"
@@ -11,8 +11,11 @@
 
 int main(int argc, char** argv) {
     try {
-        const ce::DeviceRoot* device = ce::currentDevice();
-        if (device == nullptr) return 0;
+        auto device = ce::Device::openOwn();
+        if (!device) {
+            ce::reportOwnDeviceError(device.error());
+            return 0;
+        }
         orlavo::runner::RunnerState state =
             orlavo::runner::makeRunnerState(*device, ce::modulePath().value_or(u""));
         orlavo::runner::DeviceActions actions;

@@ -12,6 +12,7 @@
 #include "platform/store/locale.h"
 #include "platform/store/registry.h"
 #include "runner/action_queues.h"
+#include "runner/early_fire.h"
 #include "runner/engine_binding.h"
 #include "runner/get_data.h"
 #include "runner/sim_settings.h"
@@ -23,25 +24,25 @@ namespace {
 
 constexpr std::u16string_view kTimeChangeCommandLine = u"TIMECHANGE";
 
-std::uint32_t readDword(const ce::DeviceRoot& device, std::u16string_view setting) {
-    auto registry = ce::Registry::open(device);
-    return registry ? getRegistryDword(*registry, setting).value_or(0) : 0;
+std::uint32_t readDword(ce::Device& device, std::u16string_view setting) {
+    auto registry = device.registry();
+    return registry ? getRegistryDword(**registry, setting).value_or(0) : 0;
 }
 
 // Clock change, boot or custom tool: re-arm, and finish an automatic restart.
 void rearmPass(RunnerState& state, ActionHandlers& actions) {
-    rearmOnce(state.device, state.enginePath);
-    if (!state.phonePresent || readDword(state.device, kSimUnlockSetting) == 0) return;
-    if (readDword(state.device, kAutoRestartSetting) != 0) {
+    rearmOnce(*state.device, state.enginePath);
+    if (!state.phonePresent || readDword(*state.device, kSimUnlockSetting) == 0) return;
+    if (readDword(*state.device, kAutoRestartSetting) != 0) {
         actions.readSimSettings(state);
         actions.switchFlightMode(state, false);
     }
-    if (auto registry = ce::Registry::open(state.device)) (void)writeAutoRestart(*registry, 0);
+    if (auto registry = state.device->registry()) (void)writeAutoRestart(**registry, 0);
 }
 
 void readSmsMethod(RunnerState& state) {
     SmsSettings sms;
-    if (auto registry = ce::Registry::open(state.device)) readSmsSettings(*registry, sms);
+    if (auto registry = state.device->registry()) readSmsSettings(**registry, sms);
     state.smsMethod = sms.method;
 }
 
@@ -138,13 +139,12 @@ void execute(RunnerState& state, ActionQueues& queues, ActionHandlers& actions,
 
 }  // namespace
 
-RunnerState makeRunnerState(const ce::DeviceRoot& device, std::u16string_view modulePath) {
+RunnerState makeRunnerState(ce::Device& device, std::u16string_view modulePath) {
     RunnerState state;
-    state.device = device;
+    state.device = &device;
     state.moduleFolder = moduleFolderOf(modulePath).value_or(std::u16string());
     state.enginePath = ce::joinPath(state.moduleFolder, kEngineLibraryName);
-    if (auto registry = ce::Registry::open(device))
-        state.phonePresent = ce::phonePresent(*registry);
+    if (auto registry = device.registry()) state.phonePresent = ce::phonePresent(**registry);
     return state;
 }
 
@@ -159,22 +159,21 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
 
     std::optional<LockedStore> store;
     if (auto identity =
-            StoreIdentity::at(state.device, ce::joinPath(state.moduleFolder, kStoreFileName))) {
-        store.emplace(std::move(*identity), options.lockTimeoutMs);
+            StoreIdentity::at(state.root(), ce::joinPath(state.moduleFolder, kStoreFileName))) {
+        store.emplace(std::move(*identity), *state.device, options.lockTimeoutMs);
     }
     const LockedStore* storePtr = store ? &*store : nullptr;
 
     std::vector<ORVItem> due;
     if (!getData(state, line, storePtr, due)) {
-        if (!state.testRun) rearmOnce(state.device, state.enginePath);
+        if (!state.testRun) rearmOnce(*state.device, state.enginePath);
         return;
     }
 
     EngineBinding engine;
     if (!state.testRun) {
-        engine.load(state.device, state.enginePath);
-        const EarlyFireClock clock = options.clock.now ? options.clock : deviceClock(state.device);
-        if (!checkEarlyFire(state.eventTime, clock)) {
+        engine.load(*state.device, state.enginePath);
+        if (!checkEarlyFire(state.eventTime, state.device->clock())) {
             (void)engine.calculateEvents();
             return;
         }

@@ -10,7 +10,6 @@
 #include "core/change_handshake.h"
 #include "core/store_identity.h"
 #include "runner/action_handlers.h"
-#include "runner/early_fire.h"
 #include "runner/runner_state.h"
 
 namespace orlavo::runner {
@@ -18,16 +17,15 @@ namespace orlavo::runner {
 // The runner copies at most this much of its command line.
 inline constexpr std::size_t kCommandLineLimit = 259;
 
+// The pass reads the time (the early-fire check) from the clock of the state's device.
 struct PassOptions {
     std::uint32_t lockTimeoutMs = kFileLockTimeoutMs;
     std::uint32_t answerTimeoutMs = kEditorAnswerTimeoutMs;
-    // The early-fire check's clock; the device's clock when empty.
-    EarlyFireClock clock;
 };
 
 // The state of a runner whose own file is `modulePath` (a device path) on `device`: its folder,
 // the engine path beside it and the phone flag.
-RunnerState makeRunnerState(const ce::DeviceRoot& device, std::u16string_view modulePath);
+RunnerState makeRunnerState(ce::Device& device, std::u16string_view modulePath);
 
 void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers& actions,
              const PassOptions& options = {});

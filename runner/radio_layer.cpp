@@ -48,7 +48,7 @@ void notifyCallback(std::uint32_t, const void*, std::uint32_t, std::uint32_t) {}
 // when that fails.
 std::optional<ce::RilSession> openSession(const RunnerState& state, int& result) {
     g_answered.store(false);
-    auto session = ce::RilSession::initialize(state.device, kPort, resultCallback, notifyCallback,
+    auto session = ce::RilSession::initialize(state.root(), kPort, resultCallback, notifyCallback,
                                               ce::RIL_NCLASS_ALL, kCallbackParam);
     if (!session) {
         result = kNoSession;

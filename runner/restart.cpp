@@ -10,8 +10,8 @@ namespace orlavo::runner {
 namespace {
 
 void writeAutoRestartMarker(RunnerState& state, std::uint32_t value) {
-    if (auto registry = ce::Registry::open(state.device)) {
-        (void)writeAutoRestart(*registry, value);  // a failed write is ignored, as every plain set
+    if (auto registry = state.device->registry()) {
+        (void)writeAutoRestart(**registry, value);  // a failed write is ignored, as every plain set
     }
 }
 
@@ -30,7 +30,7 @@ void prepareAutoRestart(RunnerState& state) {
 }
 
 bool rebootDevice(RunnerState& state) {
-    return ce::exitWindowsReboot(state.device);
+    return ce::exitWindowsReboot(state.root());
 }
 
 }  // namespace orlavo::runner

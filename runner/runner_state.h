@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/device/device.h"
 #include "platform/files/device_root.h"
 #include "platform/base/time.h"
 
@@ -18,7 +19,10 @@ struct SimSettings {
 };
 
 struct RunnerState {
-    ce::DeviceRoot device{""};
+    // The runner's device, opened once by main (or by a test) and outliving the state.
+    ce::Device* device = nullptr;
+    const ce::DeviceRoot& root() const { return device->root(); }
+
     std::u16string moduleFolder;  // device path ending in "\"
     std::u16string enginePath;    // moduleFolder + "Orlavo.dll"
     bool phonePresent = false;

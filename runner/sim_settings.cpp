@@ -11,11 +11,11 @@ namespace orlavo::runner {
 void readSimSettings(RunnerState& state) {
     if (state.sim.loaded) return;
     state.sim.loaded = true;
-    auto registry = ce::Registry::open(state.device);
+    auto registry = state.device->registry();
     if (!registry) return;
     // The sealed PIN is opened here only, and kept in the runner's memory until the pass ends.
     orlavo::SimSettings settings;
-    orlavo::readSimSettings(*registry, state.device, settings);
+    orlavo::readSimSettings(**registry, state.root(), settings);
     state.sim.unlock = settings.unlock;
     wipeSimPin(state);
     state.sim.pin.reserve(settings.pin.size());

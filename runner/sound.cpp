@@ -62,16 +62,16 @@ std::u16string_view scriptFor(std::uint32_t soundType) {
 void setProfile(const RunnerState& state, std::uint32_t soundType) {
     ce::SNDFILEINFO info{};  // empty path and display name
     info.sstType = soundType;
-    (void)ce::sndSetSound(state.device, ce::SND_EVENT_ALL, info, false);
+    (void)ce::sndSetSound(state.root(), ce::SND_EVENT_ALL, info, false);
 }
 
 // Every waveform output device that opens gets the volume; one that does not keeps its own.
 void setWaveVolumes(const RunnerState& state, std::uint32_t volume) {
     const ce::WAVEFORMATEX format{ce::WAVE_FORMAT_PCM, 1, 8000000, 8000000, 1, 8, 0};
-    for (std::uint32_t id = 0, count = ce::waveOutGetNumDevs(state.device); id < count; ++id) {
+    for (std::uint32_t id = 0, count = ce::waveOutGetNumDevs(state.root()); id < count; ++id) {
         std::optional<ce::WaveOut> device;
-        if (ce::WaveOut::open(state.device, id, format, device) != ce::MMSYSERR_NOERROR) continue;
-        (void)ce::waveOutSetVolume(state.device, device->deviceId(), volume);
+        if (ce::WaveOut::open(state.root(), id, format, device) != ce::MMSYSERR_NOERROR) continue;
+        (void)ce::waveOutSetVolume(state.root(), device->deviceId(), volume);
     }
 }
 
@@ -83,43 +83,43 @@ void switchVolume(RunnerState& state, std::uint16_t mode, std::uint8_t deviceLev
     setProfile(state, mode == kVolumeVibrate  ? ce::SND_SOUNDTYPE_VIBRATE
                       : mode == kVolumeSilent ? ce::SND_SOUNDTYPE_NONE
                                               : ce::SND_SOUNDTYPE_ON);
-    auto registry = ce::Registry::open(state.device);
+    auto registry = state.device->registry();
     if (quiet) {
         if (registry) {
-            (void)setRegistryDword(*registry, kVolume, 0);
-            if (state.phonePresent) (void)setRegistryDword(*registry, kRinger, 0);
+            (void)setRegistryDword(**registry, kVolume, 0);
+            if (state.phonePresent) (void)setRegistryDword(**registry, kRinger, 0);
         }
         return;
     }
     setWaveVolumes(state, volumeOf(deviceLevel));
     if (!registry) return;
-    (void)setRegistryDword(*registry, kVolume, volumeOf(deviceLevel));
+    (void)setRegistryDword(**registry, kVolume, volumeOf(deviceLevel));
     if (state.phonePresent) {
-        (void)setRegistryDword(*registry, kRinger, volumeOf(ringerLevel));
-        (void)setRegistryDword(*registry, kRingInitVol, std::min(ringerLevel, kMaxLevel));
+        (void)setRegistryDword(**registry, kRinger, volumeOf(ringerLevel));
+        (void)setRegistryDword(**registry, kRingInitVol, std::min(ringerLevel, kMaxLevel));
     }
 }
 
 void playNotificationSound(RunnerState& state) {
-    auto registry = ce::Registry::open(state.device);
+    auto registry = state.device->registry();
     if (!registry) return;
-    if (getRegistryDword(*registry, kNotifySetting).value_or(0) == 0) return;
+    if (getRegistryDword(**registry, kNotifySetting).value_or(0) == 0) return;
     const std::uint32_t soundType =
-        getRegistryDword(*registry, kNotifySoundTypeSetting).value_or(0);
+        getRegistryDword(**registry, kNotifySoundTypeSetting).value_or(0);
 
-    const auto library = ce::SystemLibrary::load(state.device, ce::kOsServicesLibrary);
+    const auto library = ce::SystemLibrary::load(state.root(), ce::kOsServicesLibrary);
     if (!library) return;
     auto* play = library->function<ce::PlayEventSoundFn>("PlayEventSound");
     auto* stop = library->function<ce::StopEventSoundsFn>("StopEventSounds");
     if (play == nullptr || stop == nullptr) return;
 
     const std::uint32_t initVol =
-        getRegistryDword(*registry, kSystemInitVol).value_or(kDefaultInitVol);
-    (void)setRegistryString(*registry, kCategorySoundsCategory, kCategory);
-    (void)setRegistryString(*registry, kCategoryScript, scriptFor(soundType));
-    (void)setRegistryDword(*registry, kCategoryInitVol, initVol);
-    (void)setRegistryDword(*registry, kCategoryAttenuation, kAttenuationCategory);
-    (void)setRegistryString(*registry, kCategorySoundsSound,
+        getRegistryDword(**registry, kSystemInitVol).value_or(kDefaultInitVol);
+    (void)setRegistryString(**registry, kCategorySoundsCategory, kCategory);
+    (void)setRegistryString(**registry, kCategoryScript, scriptFor(soundType));
+    (void)setRegistryDword(**registry, kCategoryInitVol, initVol);
+    (void)setRegistryDword(**registry, kCategoryAttenuation, kAttenuationCategory);
+    (void)setRegistryString(**registry, kCategorySoundsSound,
                             state.moduleFolder + std::u16string(kSoundFile));
 
     const std::u16string category(kCategory);

@@ -32,7 +32,7 @@ struct WirelessApi {
 
 // nullopt unless the library and all three functions are there.
 std::optional<WirelessApi> bindWirelessApi(const RunnerState& state) {
-    auto library = ce::SystemLibrary::load(state.device, kOsServices);
+    auto library = ce::SystemLibrary::load(state.root(), kOsServices);
     if (!library) return std::nullopt;
     auto* get = library->function<ce::GetWirelessDevicesFn>(ce::kOrdinalGetWirelessDevices);
     auto* change = library->function<ce::ChangeRadioStateFn>(ce::kOrdinalChangeRadioState);
@@ -128,7 +128,7 @@ void WLANSetModeAlt(const RunnerState& state, bool on) {
 }  // namespace
 
 int switchBluetooth(RunnerState& state, std::uint16_t mode) {
-    const std::int32_t result = ce::bthSetMode(state.device, mode);
+    const std::int32_t result = ce::bthSetMode(state.root(), mode);
     if (result != 0) BthSetModeAlt(state, mode);
     return result;
 }

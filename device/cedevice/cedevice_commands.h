@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::device {
 
@@ -23,8 +23,8 @@ void addSetClockCommand(CLI::App& app, int& exitCode);
 // Prints "cedevice: <message>" as one line on stderr and returns the exit code of a failure.
 int fail(std::string_view message);
 
-// The device root named on the command line; nullopt (after saying so on stderr) when the folder
-// is not a device root.
-std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir);
+// The device named on the command line, opened; nullopt (after saying why on stderr) when the
+// folder is not a device root or cannot be claimed.
+std::optional<ce::Device> deviceArgument(const std::string& dir);
 
 }  // namespace orlavo::device

@@ -40,14 +40,14 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")
         ->capture_default_str();
     cmd->callback([dir, from, folder, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
         const std::filesystem::path package =
             from->empty() ? defaultPackageFolder() : std::filesystem::path(*from);
-        const auto result = installApplication(*root, package, ce::toUtf16(*folder));
+        const auto result = installApplication(device->root(), package, ce::toUtf16(*folder));
         if (!result) {
             exitCode = fail(result.error().message());
             return;

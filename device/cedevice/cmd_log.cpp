@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "device/cedevice/cedevice_commands.h"
-#include "platform/store/device_db.h"
+#include "platform/device/device.h"
 #include "platform/store/device_log.h"
 
 namespace orlavo::device {
@@ -13,15 +13,15 @@ void addLogCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("DIR", *dir, "The device root")->required();
     cmd->add_flag("--json", *json, "Print a JSON array of {\"time\": t, \"kind\": K, ...fields}");
     cmd->callback([dir, json, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
-        const auto db = ce::DeviceDb::open(*root);
-        const auto entries = db ? ce::readLog(*db) : std::nullopt;
+        const auto db = device->db();
+        const auto entries = db ? ce::readLog(**db) : std::nullopt;
         if (!entries) {
-            exitCode = fail("cannot read the log of " + root->dbPath().string());
+            exitCode = fail("cannot read the log of " + device->root().dbPath().string());
             return;
         }
         if (*json) {

@@ -64,12 +64,12 @@ void addNotificationsCommand(CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     auto* cmd = addDeviceCommand(
         app, "notifications", "List the device's notification database", exitCode,
-        [json](const ce::DeviceRoot& root, const std::string& dir) {
+        [json](ce::Device& device, const std::string& dir) {
             // A damaged device.db is a failure, not a device without notifications.
-            std::string error;
-            const auto entries = ce::checkedNotifications(root, error);
+            const auto entries = ce::checkedNotifications(device);
             if (!entries) {
-                return fail("cannot read the notification database of " + dir + ": " + error);
+                return fail("cannot read the notification database of " + dir + ": " +
+                            entries.error().message());
             }
             if (*json) {
                 const auto text =

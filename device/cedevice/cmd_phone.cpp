@@ -22,10 +22,11 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
     radio->callback([dir, power, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        auto state = root ? ce::PhoneState::open(*root) : std::nullopt;
+        auto device = deviceArgument(*dir);
+        auto state = device ? ce::PhoneState::open(device->root()) : std::nullopt;
         if (!state) {
-            exitCode = root ? fail("cannot open the phone of " + root->dbPath().string()) : 1;
+            exitCode =
+                device ? fail("cannot open the phone of " + device->root().dbPath().string()) : 1;
             return;
         }
         const bool on = *power == "on";
@@ -39,12 +40,12 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
     auto* files = phone->add_subcommand("files", "Copy OSSVCS.DLL and tmail.exe from the build");
     files->add_option("DIR", *dir, "The device root")->required();
     files->callback([dir, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
-        exitCode = installPhoneFiles(*root) ? 0 : fail("cannot copy the phone's files");
+        exitCode = installPhoneFiles(device->root()) ? 0 : fail("cannot copy the phone's files");
     });
 }
 

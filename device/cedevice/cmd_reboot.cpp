@@ -5,7 +5,7 @@
 #include "device/cedevice/cedevice_commands.h"
 #include "device/cedevice/device_command.h"
 #include "device/service/service_commands.h"
-#include "platform/store/device_db.h"
+#include "platform/device/device.h"
 #include "platform/notify/reboot.h"
 
 namespace orlavo::device {
@@ -13,13 +13,13 @@ namespace orlavo::device {
 void addRebootCommand(CLI::App& app, int& exitCode) {
     addDeviceCommand(
         app, "reboot", "Reboot the device: end the programs its service started and boot again",
-        exitCode, [](const ce::DeviceRoot& root, const std::string& dir) {
-            if (!ce::exitWindowsReboot(root)) {
+        exitCode, [](ce::Device& device, const std::string& dir) {
+            if (!ce::exitWindowsReboot(device.root())) {
                 return fail("cannot reboot " + dir +
                             ": no device service answers (start one with `cedevice start`)");
             }
-            const auto db = ce::DeviceDb::open(root);
-            if (const auto boots = db ? bootCount(*db) : std::nullopt) {
+            const auto db = device.db();
+            if (const auto boots = db ? bootCount(**db) : std::nullopt) {
                 std::printf("device rebooted (boot %u)\n", *boots);
             } else {
                 std::printf("device rebooted\n");

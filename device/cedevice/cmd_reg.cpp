@@ -185,12 +185,17 @@ std::optional<ce::RegValue> valueFromArguments(const std::string& type,
     return std::nullopt;
 }
 
-std::optional<ce::Registry> openRegistry(const std::string& dir) {
-    const auto root = deviceRootArgument(dir);
-    if (!root) return std::nullopt;
-    auto registry = ce::Registry::open(*root);
-    if (!registry) fail("cannot open the registry of " + root->dbPath().string());
-    return registry;
+// The registry of the device named on the command line, opened into `device`; nullptr (after
+// saying why) when there is none.
+ce::Registry* openRegistry(std::optional<ce::Device>& device, const std::string& dir) {
+    device = deviceArgument(dir);
+    if (!device) return nullptr;
+    auto registry = device->registry();
+    if (!registry) {
+        fail("cannot open the registry of " + device->root().dbPath().string());
+        return nullptr;
+    }
+    return *registry;
 }
 
 struct Arguments {
@@ -204,7 +209,8 @@ struct Arguments {
 int runGet(const Arguments& args) {
     const auto path = parsePath(args.path, true);
     if (!path) return 2;
-    auto registry = openRegistry(args.dir);
+    std::optional<ce::Device> device;
+    auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
     const auto value = registry->getValue(path->root, path->key, path->value);
     if (!value) return fail("no value " + args.path);
@@ -217,7 +223,8 @@ int runSet(const Arguments& args) {
     if (!path) return 2;
     const auto value = valueFromArguments(args.type, args.values);
     if (!value) return 2;
-    auto registry = openRegistry(args.dir);
+    std::optional<ce::Device> device;
+    auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
     if (!registry->setValue(path->root, path->key, path->value, value->type, value->data)) {
         return fail("cannot write " + args.path);
@@ -228,7 +235,8 @@ int runSet(const Arguments& args) {
 int runDelete(const Arguments& args) {
     const auto path = parsePath(args.path, !args.key);
     if (!path) return 2;
-    auto registry = openRegistry(args.dir);
+    std::optional<ce::Device> device;
+    auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
     const bool done = args.key ? registry->deleteKey(path->root, path->key)
                                : registry->deleteValue(path->root, path->key, path->value);
@@ -238,7 +246,8 @@ int runDelete(const Arguments& args) {
 int runList(const Arguments& args) {
     const auto path = parsePath(args.path, false);
     if (!path) return 2;
-    auto registry = openRegistry(args.dir);
+    std::optional<ce::Device> device;
+    auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
     const auto key = registry->openKey(path->root, path->key);
     const auto subkeys = key ? key->subkeys() : std::nullopt;

@@ -45,10 +45,9 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     auto reportFd = std::make_shared<int>(-1);
     auto* cmd = addDeviceCommand(
         app, "run", "Run the device service in the foreground until `cedevice stop` or Ctrl-C",
-        exitCode, [reportFd](const ce::DeviceRoot& root, const std::string& dir) {
-            ce::setCurrentDevice(root.root());
+        exitCode, [reportFd](ce::Device& device, const std::string& dir) {
             int exitCode = 0;
-            const auto end = runDeviceService(root, [&](const ServiceStart& start) {
+            const auto end = runDeviceService(device, [&](const ServiceStart& start) {
                 if (*reportFd >= 0) {
                     report(*reportFd, start);
                     if (start.outcome != ServiceStart::Outcome::Ready) exitCode = 1;

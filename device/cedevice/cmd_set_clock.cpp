@@ -1,5 +1,6 @@
 #include "device/cedevice/cedevice_commands.h"
 #include "device/create/clock_change.h"
+#include "platform/device/device.h"
 #include "platform/store/clock.h"
 
 namespace orlavo::device {
@@ -11,8 +12,8 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("DIR", *dir, "The device root")->required();
     cmd->add_option("T", *time, "The new local time, \"YYYY-MM-DD HH:MM:SS\"")->required();
     cmd->callback([dir, time, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
@@ -21,11 +22,11 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
             exitCode = fail("not a time of the form \"YYYY-MM-DD HH:MM:SS\": " + *time);
             return;
         }
-        if (!ce::setClock(*root, *newNow)) {
-            exitCode = fail("cannot store the clock in " + root->dbPath().string());
+        if (!device->clock().set(*newNow)) {
+            exitCode = fail("cannot store the clock in " + device->root().dbPath().string());
             return;
         }
-        onClockChanged(*root, *newNow);
+        onClockChanged(*device, *newNow);
         exitCode = 0;
     });
 }

@@ -12,11 +12,11 @@ namespace orlavo::device {
 void addStartCommand(CLI::App& app, int& exitCode) {
     addDeviceCommand(
         app, "start", "Start the device service in the background; returns once it runs", exitCode,
-        [](const ce::DeviceRoot& root, const std::string& dir) {
+        [](ce::Device& device, const std::string& dir) {
             std::error_code ec;
             const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
             if (ec) return fail("cannot find the cedevice program itself");
-            const ServiceStart start = launchDeviceService(root, self);
+            const ServiceStart start = launchDeviceService(device.root(), self);
             switch (start.outcome) {
                 case ServiceStart::Outcome::Ready:
                     std::printf("device service started (pid %d)\n", static_cast<int>(start.pid));

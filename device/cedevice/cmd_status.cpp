@@ -51,17 +51,17 @@ void addStatusCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("DIR", *dir, "The device root")->required();
     cmd->add_flag("--json", *json, "Print one JSON object");
     cmd->callback([dir, json, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
-        auto status = phoneStatus(*root);
+        auto status = phoneStatus(device->root());
         if (!status) {
-            exitCode = fail("cannot read the phone of " + root->dbPath().string());
+            exitCode = fail("cannot read the phone of " + device->root().dbPath().string());
             return;
         }
-        const nlohmann::json system = systemStatus(*root);
+        const nlohmann::json system = systemStatus(device->root());
         if (*json) {
             (*status)["system"] = system;
             std::printf(

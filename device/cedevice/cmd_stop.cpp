@@ -10,8 +10,8 @@ namespace orlavo::device {
 
 void addStopCommand(CLI::App& app, int& exitCode) {
     addDeviceCommand(app, "stop", "Stop the device service; the programs it started keep running",
-                     exitCode, [](const ce::DeviceRoot& root, const std::string& dir) {
-                         switch (ce::requestService(root, ce::ServiceRequest::Stop)) {
+                     exitCode, [](ce::Device& device, const std::string& dir) {
+                         switch (ce::requestService(device.root(), ce::ServiceRequest::Stop)) {
                              case ce::ServiceAnswer::Done:
                                  std::printf("device service stopped\n");
                                  return 0;

@@ -17,12 +17,12 @@ void addUninstallCommand(CLI::App& app, int& exitCode) {
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")
         ->capture_default_str();
     cmd->callback([dir, folder, &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        if (!root) {
+        auto device = deviceArgument(*dir);
+        if (!device) {
             exitCode = 1;
             return;
         }
-        const auto result = uninstallApplication(*root, ce::toUtf16(*folder));
+        const auto result = uninstallApplication(device->root(), ce::toUtf16(*folder));
         if (!result) {
             exitCode = fail(result.error().message());
             return;

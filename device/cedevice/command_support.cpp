@@ -1,8 +1,6 @@
 #include <cstdio>
 
 #include "device/cedevice/cedevice_commands.h"
-#include "platform/files/device_path.h"
-#include "platform/files/private_root.h"
 
 namespace orlavo::device {
 
@@ -11,20 +9,13 @@ int fail(std::string_view message) {
     return 1;
 }
 
-std::optional<ce::DeviceRoot> deviceRootArgument(const std::string& dir) {
-    std::error_code ec;
-    const auto root = std::filesystem::absolute(dir, ec);
-    if (ec || !ce::isDeviceRoot(root)) {
-        fail(dir + " is not a device root (make one with `cedevice create`)");
+std::optional<ce::Device> deviceArgument(const std::string& dir) {
+    auto device = ce::Device::open(dir);
+    if (!device) {
+        fail(device.error().message());
         return std::nullopt;
     }
-    ce::DeviceRoot device(root.lexically_normal());
-    std::string error;
-    if (!ce::claimDeviceRoot(device, error)) {
-        fail(error);
-        return std::nullopt;
-    }
-    return device;
+    return std::move(*device);
 }
 
 }  // namespace orlavo::device

@@ -7,14 +7,13 @@
 namespace orlavo::device {
 
 CLI::App* addDeviceCommand(CLI::App& app, const std::string& name, const std::string& help,
-                           int& exitCode,
-                           std::function<int(const ce::DeviceRoot&, const std::string&)> run) {
+                           int& exitCode, std::function<int(ce::Device&, const std::string&)> run) {
     auto* cmd = app.add_subcommand(name, help);
     auto dir = std::make_shared<std::string>();
     cmd->add_option("DIR", *dir, "The device root")->required();
     cmd->callback([dir, run = std::move(run), &exitCode] {
-        const auto root = deviceRootArgument(*dir);
-        exitCode = root ? run(*root, *dir) : 1;
+        auto device = deviceArgument(*dir);
+        exitCode = device ? run(*device, *dir) : 1;
     });
     return cmd;
 }

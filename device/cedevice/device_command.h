@@ -5,15 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::device {
 
 // Adds the subcommand with its DIR argument. Once the command line is parsed, `run` gets the
-// device root and DIR as typed, and returns the exit code; a DIR that is no device root fails
+// device, opened, and DIR as typed, and returns the exit code; a DIR that is no device root fails
 // before. The caller adds further options to the returned subcommand.
 CLI::App* addDeviceCommand(CLI::App& app, const std::string& name, const std::string& help,
-                           int& exitCode,
-                           std::function<int(const ce::DeviceRoot&, const std::string&)> run);
+                           int& exitCode, std::function<int(ce::Device&, const std::string&)> run);
 
 }  // namespace orlavo::device

@@ -4,10 +4,10 @@
 
 namespace orlavo::device {
 
-void onClockChanged(const ce::DeviceRoot& root, ce::FileTime newLocalNow) {
+void onClockChanged(ce::Device& device, ce::FileTime newLocalNow) {
     // The running device service starts the time-change notifications' programs; a device whose
     // service does not run is switched off and starts nothing.
-    (void)ce::notifyTimeChange(root);
+    (void)ce::notifyTimeChange(device);
     (void)newLocalNow;
 }
 

@@ -2,11 +2,11 @@
 // time-change notification. `cedevice set-clock` calls this after storing the new offset.
 #pragma once
 
-#include "platform/files/device_root.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
 
 namespace orlavo::device {
 
-void onClockChanged(const ce::DeviceRoot& root, ce::FileTime newLocalNow);
+void onClockChanged(ce::Device& device, ce::FileTime newLocalNow);
 
 }  // namespace orlavo::device

@@ -180,7 +180,7 @@ ce::Result<InstallResult> installApplication(const ce::DeviceRoot& root,
                                 ce::toUtf16(manifest->setupLibrary.source.filename().string());
     if (ce::Status staged = transaction.stage(setupSource, kept); !staged) return staged.error();
     if (ce::Status placed = transaction.commit(); !placed) return placed.error();
-    auto library = ce::Library::load(root, kept);
+    auto library = ce::Library::load(root, kept).toOptional();
     const SetupExports setup = library ? exportsOf(*library) : SetupExports{};
     if (!setup.complete()) {
         return ce::Error::of(ce::Errc::Invalid, setupSource.string(),
@@ -255,8 +255,9 @@ ce::Result<UninstallResult> uninstallApplication(const ce::DeviceRoot& root,
     UninstallResult result;
     result.installFolder = app->installFolder;
 
-    auto library =
-        app->setupLibrary.empty() ? std::nullopt : ce::Library::load(root, app->setupLibrary);
+    auto library = app->setupLibrary.empty()
+                       ? std::nullopt
+                       : ce::Library::load(root, app->setupLibrary).toOptional();
     const SetupExports setup = library ? exportsOf(*library) : SetupExports{};
     result.setupLibraryRan = setup.complete();
     if (setup.complete() &&

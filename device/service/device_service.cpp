@@ -106,12 +106,8 @@ void acceptWaiting(ServiceListener& listener, RequestReader& reader,
 
 // The test knob that holds the service between the starts of due entries' programs
 // (milliseconds; 0 without it).
-std::uint32_t claimPause(const ce::DeviceRoot& root) {
-    auto registry = ce::Registry::open(root);
-    if (!registry) return 0;
-    return registry
-        ->getDword(ce::RegRoot::LocalMachine, ce::kRegFaultsKey, ce::kServiceClaimPauseValue)
-        .value_or(0);
+std::uint32_t claimPause(ce::Device& device) {
+    return device.faultValue(ce::kServiceClaimPauseValue).value_or(0);
 }
 
 void drainSignals(int fd) {
@@ -122,10 +118,10 @@ void drainSignals(int fd) {
 
 class Service {
   public:
-    Service(ce::DeviceRoot root, std::unique_ptr<ce::DeviceDb> db, ServiceLock lock,
-            ServiceListener listener, ce::UniqueFd deadline, ce::UniqueFd hostClock)
-        : root_(std::move(root)),
-          db_(std::move(db)),
+    Service(ce::Device& device, ce::DeviceDb& db, ServiceLock lock, ServiceListener listener,
+            ce::UniqueFd deadline, ce::UniqueFd hostClock)
+        : device_(device),
+          db_(&db),
           lock_(std::move(lock)),
           listener_(std::move(listener)),
           deadline_(std::move(deadline)),
@@ -144,8 +140,10 @@ class Service {
     void armAfter(FileTime ticks);
     void disarm();
 
-    ce::DeviceRoot root_;
-    std::unique_ptr<ce::DeviceDb> db_;
+    FileTime now() { return device_.clock().localNow(); }
+
+    ce::Device& device_;
+    ce::DeviceDb* db_;  // the Device's connection, until the service closes it
     std::optional<ServiceLock> lock_;
     std::optional<ServiceListener> listener_;
     ce::UniqueFd deadline_;
@@ -160,13 +158,15 @@ void Service::boot(bool reboot) {
         (void)ce::appendLog(*db_, "reboot",
                             {{"boot", count ? nlohmann::json(*count) : nlohmann::json(nullptr)}});
     }
-    for (const auto& target : startupTargets(root_)) {
-        if (auto process = ce::startProcess(root_, target, u"")) children_.add(std::move(*process));
+    for (const auto& target : startupTargets(device_.root())) {
+        if (auto process = ce::startProcess(device_, target, u"")) {
+            children_.add(std::move(*process));
+        }
     }
 }
 
 void Service::start(const ce::NotificationTrigger& trigger, FileTime due, std::uint32_t waitMs) {
-    auto process = ce::startProcess(root_, trigger.application, trigger.arguments);
+    auto process = ce::startProcess(device_, trigger.application, trigger.arguments);
     // A program that is missing cannot start; its entry is gone all the same, as on the platform.
     if (!process) return;
     (void)ce::appendLog(*db_, "notification",
@@ -184,22 +184,22 @@ void Service::start(const ce::NotificationTrigger& trigger, FileTime due, std::u
 // due with it but not yet taken.
 void Service::plan() {
     std::vector<ce::StoredNotification> due;
-    if (!ce::claimDueNotifications(*db_, ce::localNow(*db_), due)) return armAfter(kRetryAfter);
-    const std::uint32_t pause = due.size() > 1 ? claimPause(root_) : 0;
+    if (!ce::claimDueNotifications(*db_, now(), due)) return armAfter(kRetryAfter);
+    const std::uint32_t pause = due.size() > 1 ? claimPause(device_) : 0;
     for (std::size_t i = 0; i < due.size(); ++i) {
         const auto at = ce::systemTimeToFileTime(due[i].trigger.start);
-        start(due[i].trigger, at.value_or(ce::localNow(*db_)), i + 1 < due.size() ? pause : 0);
+        start(due[i].trigger, at.value_or(now()), i + 1 < due.size() ? pause : 0);
     }
     const auto next = ce::nextDueTime(*db_);
     if (!next) return armAfter(kRetryAfter);
     if (*next == ce::kNoTime) return disarm();
-    const FileTime now = ce::localNow(*db_);
+    const FileTime now = this->now();
     // An entry set in the meantime may already be due: the timer then fires at once.
     armAfter(*next > now ? *next - now : 1);
 }
 
 void Service::fireTimeChange() {
-    const FileTime now = ce::localNow(*db_);
+    const FileTime now = this->now();
     const auto entries = ce::eventNotifications(*db_, ce::SystemEvent::TimeChange);
     if (!entries) return;
     for (const auto& entry : *entries) start(entry.trigger, now);
@@ -303,7 +303,8 @@ ServiceEnd Service::serve(int stopSignalFd) {
     // then free for the next service; only then is the stop answered, so that whoever asked may
     // start another service or remove the device at once.
     listener_.reset();
-    db_.reset();
+    db_ = nullptr;
+    device_.closeDb();
     lock_.reset();
     for (auto& stop : stops) stop.answer(ce::kServiceDone);
     return ServiceEnd::Stopped;
@@ -311,8 +312,9 @@ ServiceEnd Service::serve(int stopSignalFd) {
 
 }  // namespace
 
-ServiceEnd runDeviceService(const ce::DeviceRoot& root,
+ServiceEnd runDeviceService(ce::Device& device,
                             const std::function<void(const ServiceStart&)>& started) {
+    const ce::DeviceRoot& root = device.root();
     const auto fail = [&](std::string message) {
         started({ServiceStart::Outcome::Failed, 0, std::move(message)});
         return ServiceEnd::Failed;
@@ -327,8 +329,8 @@ ServiceEnd runDeviceService(const ce::DeviceRoot& root,
         started({ServiceStart::Outcome::AlreadyRunning, *holder, {}});
         return ServiceEnd::AlreadyRunning;
     }
-    auto db = ce::DeviceDb::open(root);
-    if (!db || !ce::ensureNotificationSchema(*db) || !ce::ensureDeviceLogSchema(*db)) {
+    auto db = device.db();
+    if (!db || !ce::ensureNotificationSchema(**db) || !ce::ensureDeviceLogSchema(**db)) {
         return fail("cannot open " + root.dbPath().string());
     }
     auto listener = ServiceListener::open(root);
@@ -341,8 +343,8 @@ ServiceEnd runDeviceService(const ce::DeviceRoot& root,
         return fail("cannot set up the service's timers");
     }
 
-    Service service(root, std::move(db), std::move(*lock), std::move(*listener),
-                    std::move(deadline), std::move(hostClock));
+    Service service(device, **db, std::move(*lock), std::move(*listener), std::move(deadline),
+                    std::move(hostClock));
     service.boot(false);
     started({ServiceStart::Outcome::Ready, ::getpid(), {}});
     return service.serve(signals.fd());

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::device {
 
@@ -30,9 +30,10 @@ struct ServiceStart {
 
 enum class ServiceEnd { Stopped, AlreadyRunning, Failed };
 
-// Runs the service in this process until a stop request or SIGTERM, SIGINT or SIGHUP. `started`
-// is called once: after the first boot (Ready), or when the service cannot start.
-ServiceEnd runDeviceService(const ce::DeviceRoot& root,
+// Runs the service in this process until a stop request or SIGTERM, SIGINT or SIGHUP, on the
+// connection of `device`, which it closes before it answers a stop. `started` is called once:
+// after the first boot (Ready), or when the service cannot start.
+ServiceEnd runDeviceService(ce::Device& device,
                             const std::function<void(const ServiceStart&)>& started);
 
 }  // namespace orlavo::device

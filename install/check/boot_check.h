@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/base/time.h"
 
 namespace orlavo::check {
@@ -22,6 +22,6 @@ inline constexpr std::size_t kMaxSubkeyNameChars = 255;
 // "\Software\Mirelant\Quillon2" (current user), at now + 40 s, + 60 s, ... in enumeration order; a
 // registration without a path takes no slot. Failed sets are ignored. Returns how many slots were
 // used.
-std::size_t armRegisteredRunners(const ce::DeviceRoot& root, ce::FileTime now);
+std::size_t armRegisteredRunners(ce::Device& device, ce::FileTime now);
 
 }  // namespace orlavo::check

@@ -1,10 +1,14 @@
 // QuillonCheck.exe: started from the start-up folder at every boot; arms the runner of every
 // product registered with the engine and ends with 0.
 #include "install/check/boot_check.h"
-#include "platform/store/clock.h"
+#include "platform/device/device.h"
 
 int main() {
-    const ce::DeviceRoot* device = ce::currentDevice();
-    if (device != nullptr) (void)orlavo::check::armRegisteredRunners(*device, ce::localNow(device));
+    auto device = ce::Device::openOwn();
+    if (!device) {
+        ce::reportOwnDeviceError(device.error());
+        return 0;
+    }
+    (void)orlavo::check::armRegisteredRunners(*device, device->clock().localNow());
     return 0;
 }

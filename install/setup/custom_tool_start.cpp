@@ -5,10 +5,9 @@
 
 namespace orlavo::setup {
 
-void runCustomTool(const ce::DeviceRoot& root, std::u16string_view tool,
-                   std::u16string_view commandLine) {
-    if (!fileExists(root, tool)) return;
-    if (auto process = ce::startProcess(root, tool, commandLine)) {
+void runCustomTool(ce::Device& device, std::u16string_view tool, std::u16string_view commandLine) {
+    if (!fileExists(device.root(), tool)) return;
+    if (auto process = ce::startProcess(device, tool, commandLine)) {
         // A tool still running after the wait goes on alone; its handle reaps it later.
         (void)process->wait(kCustomToolWaitMs);
     }

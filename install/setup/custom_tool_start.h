@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::setup {
 
@@ -15,7 +15,6 @@ inline constexpr std::u16string_view kCustomToolUninstall = u"/A=\"uninstall\"";
 // Starts the tool with the command line when its file exists, waits for it up to
 // kCustomToolWaitMs and tells the device's windows that settings changed. The tool's outcome,
 // and a failed start, are not reported: they never change what the setup library answers.
-void runCustomTool(const ce::DeviceRoot& root, std::u16string_view tool,
-                   std::u16string_view commandLine);
+void runCustomTool(ce::Device& device, std::u16string_view tool, std::u16string_view commandLine);
 
 }  // namespace orlavo::setup

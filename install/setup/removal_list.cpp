@@ -26,8 +26,8 @@ std::vector<std::u16string> parseRemovalList(std::span<const std::uint8_t> bytes
     return keys;
 }
 
-void applyRemovalList(const ce::DeviceRoot& root, std::u16string_view listPath) {
-    const auto host = ce::toHostPath(root, listPath);
+void applyRemovalList(ce::Device& device, std::u16string_view listPath) {
+    const auto host = ce::toHostPath(device.root(), listPath);
     if (!host) return;
     std::ifstream in(*host, std::ios::binary);
     if (!in) return;
@@ -35,9 +35,9 @@ void applyRemovalList(const ce::DeviceRoot& root, std::u16string_view listPath) 
                                           std::istreambuf_iterator<char>()};
     const auto keys = parseRemovalList(bytes);
     if (keys.empty()) return;
-    auto registry = ce::Registry::open(root);
+    auto registry = device.registry();
     if (!registry) return;
-    for (const auto& key : keys) (void)registry->deleteKey(ce::RegRoot::CurrentUser, key);
+    for (const auto& key : keys) (void)(*registry)->deleteKey(ce::RegRoot::CurrentUser, key);
 }
 
 }  // namespace orlavo::setup

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::setup {
 
@@ -24,6 +24,6 @@ std::vector<std::u16string> parseRemovalList(std::span<const std::uint8_t> bytes
 
 // Deletes each key of the list (with its subkeys) under the current user's root. A missing list
 // is not an error; keys that do not exist are passed over.
-void applyRemovalList(const ce::DeviceRoot& root, std::u16string_view listPath);
+void applyRemovalList(ce::Device& device, std::u16string_view listPath);
 
 }  // namespace orlavo::setup

@@ -5,17 +5,18 @@
 
 namespace orlavo::setup {
 
-bool clearRunnerNotifications(const ce::DeviceRoot& root, std::u16string_view runnerPath) {
+bool clearRunnerNotifications(ce::Device& device, std::u16string_view runnerPath) {
     const std::u16string runner = ce::toUpper(runnerPath);
     // A database that cannot be read has nothing to clear that we could reach.
-    const auto handles = ce::getUserNotificationHandles(root);
+    const auto handles = ce::getUserNotificationHandles(device);
     if (!handles) return true;
     for (const ce::NotificationHandle handle : *handles) {
-        const auto record = ce::getUserNotification(root, handle);
+        const auto record = ce::getUserNotification(device, handle);
         if (!record || ce::toUpper(record->application).find(runner) == std::u16string::npos) {
             continue;
         }
-        if (!ce::clearUserNotification(root, handle) && !ce::clearUserNotification(root, handle)) {
+        if (!ce::clearUserNotification(device, handle) &&
+            !ce::clearUserNotification(device, handle)) {
             return false;
         }
     }

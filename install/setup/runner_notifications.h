@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::setup {
 
@@ -12,7 +12,6 @@ namespace orlavo::setup {
 // path (the engine's time and clock-change triggers, and the boot check's start), trying each a
 // second time when the first deletion fails. Records that cannot be read are passed over. False
 // when some notification of the runner could be deleted in neither attempt.
-[[nodiscard]] bool clearRunnerNotifications(const ce::DeviceRoot& root,
-                                            std::u16string_view runnerPath);
+[[nodiscard]] bool clearRunnerNotifications(ce::Device& device, std::u16string_view runnerPath);
 
 }  // namespace orlavo::setup

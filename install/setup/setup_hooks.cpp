@@ -31,11 +31,10 @@ std::vector<std::uint8_t> registrationBytes(std::u16string_view folder) {
     return bytes;
 }
 
-bool registerProduct(const ce::DeviceRoot& root, const ProductNames& names,
-                     const RetryPause& pause) {
-    auto registry = ce::Registry::open(root);
+bool registerProduct(ce::Device& device, const ProductNames& names, const RetryPause& pause) {
+    auto registry = device.registry();
     return registry &&
-           setRegistryValueWithRetry(*registry, names.registrationValue, ce::RegType::Sz,
+           setRegistryValueWithRetry(**registry, names.registrationValue, ce::RegType::Sz,
                                      registrationBytes(names.installFolder), pause);
 }
 
@@ -45,11 +44,12 @@ void showError(const void* parent, std::u16string_view text) {
 
 }  // namespace
 
-std::int32_t installExit(const ce::DeviceRoot& root, const void* parent,
-                         std::u16string_view installFolder, const RetryPause& pause) {
+std::int32_t installExit(ce::Device& device, const void* parent, std::u16string_view installFolder,
+                         const RetryPause& pause) {
+    const ce::DeviceRoot& root = device.root();
     const auto names = productNames(installFolder);
     errno = 0;
-    if (!names || !registerProduct(root, *names, pause)) {
+    if (!names || !registerProduct(device, *names, pause)) {
         // The device keeps no per-thread error code of its own; the host's is the nearest.
         const int code = errno;
         showError(parent, formatText(kRegistrationErrorFormat, {code}));
@@ -65,16 +65,17 @@ std::int32_t installExit(const ce::DeviceRoot& root, const void* parent,
         showError(parent, kShortcutErrorText);
         return ce::kInstallExitUninstall;
     }
-    runCustomTool(root, names->customTool, kCustomToolInstall);
+    runCustomTool(device, names->customTool, kCustomToolInstall);
     return ce::kInstallExitDone;
 }
 
-std::int32_t uninstallInit(const ce::DeviceRoot& root, const void* parent,
+std::int32_t uninstallInit(ce::Device& device, const void* parent,
                            std::u16string_view installFolder) {
+    const ce::DeviceRoot& root = device.root();
     const auto names = productNames(installFolder);
     if (!names) return ce::kUninstallInitContinue;
 
-    if (!clearRunnerNotifications(root, names->runner)) {
+    if (!clearRunnerNotifications(device, names->runner)) {
         (void)ce::messageBox(parent, kNotificationCleanupText, names->pluginName,
                              ce::kMessageBoxOk | ce::kMessageBoxIconExclamation);
         return ce::kUninstallInitDoNotUninstall;
@@ -83,17 +84,19 @@ std::int32_t uninstallInit(const ce::DeviceRoot& root, const void* parent,
         if ((file.attributes & ce::kFileAttributeDirectory) != 0) continue;
         (void)ce::deleteFile(root, names->installFolder + u"\\" + file.name);
     }
-    if (auto registry = ce::Registry::open(root)) {
-        (void)registry->deleteKey(ce::RegRoot::CurrentUser, names->productKey);
+    if (auto registry = device.registry()) {
+        (void)(*registry)->deleteKey(ce::RegRoot::CurrentUser, names->productKey);
     }
-    applyRemovalList(root, names->removalList);
-    runCustomTool(root, names->customTool, kCustomToolUninstall);
+    applyRemovalList(device, names->removalList);
+    runCustomTool(device, names->customTool, kCustomToolUninstall);
     return ce::kUninstallInitContinue;
 }
 
-std::int32_t uninstallExit(const ce::DeviceRoot& root) {
-    auto registry = ce::Registry::open(root);
-    if (!registry) return ce::kUninstallExitDone;
+std::int32_t uninstallExit(ce::Device& device) {
+    const ce::DeviceRoot& root = device.root();
+    auto opened = device.registry();
+    if (!opened) return ce::kUninstallExitDone;
+    ce::Registry* registry = *opened;
     const auto registrations = registry->openKey(ce::RegRoot::CurrentUser, kEngineRegistrationsKey);
     const auto count = registrations ? registrations->subkeyCount() : std::nullopt;
     // Another product still uses the shared boot check, or we cannot tell: leave it all.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/registry_access.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 namespace orlavo::setup {
 
@@ -22,19 +22,18 @@ inline constexpr std::u16string_view kNotificationCleanupText =
 // between them), places the shared boot check and its start-up shortcut, and runs the custom tool
 // with "install". 1 (after a message box on `parent`) when the registration, the shared program
 // or the shortcut fails; 0 otherwise.
-std::int32_t installExit(const ce::DeviceRoot& root, const void* parent,
-                         std::u16string_view installFolder,
+std::int32_t installExit(ce::Device& device, const void* parent, std::u16string_view installFolder,
                          const RetryPause& pause = sleepRetryPause);
 
 // Before the files are removed: clears the runner's notifications, deletes the folder's "*.tmp"
 // files, the product's registration and the keys of the removal list, and runs the custom tool
 // with "uninstall". 1 (after a message box) when a notification of the runner cannot be cleared,
 // which keeps the product installed; 0 otherwise.
-std::int32_t uninstallInit(const ce::DeviceRoot& root, const void* parent,
+std::int32_t uninstallInit(ce::Device& device, const void* parent,
                            std::u16string_view installFolder);
 
 // After the files are removed: when no product is registered with the engine any more, removes
 // the shared boot check, its shortcut and folders and the vendor's empty registry keys. Always 0.
-std::int32_t uninstallExit(const ce::DeviceRoot& root);
+std::int32_t uninstallExit(ce::Device& device);
 
 }  // namespace orlavo::setup

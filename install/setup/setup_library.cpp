@@ -5,9 +5,6 @@
 // answers as a failure would.
 #include "platform/files/setup_library.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -15,20 +12,17 @@
 
 #include "core/text_format.h"
 #include "install/setup/setup_hooks.h"
-#include "platform/files/device_path.h"
+#include "platform/device/device.h"
 #include "platform/base/message_box.h"
 
 namespace {
 
-std::optional<ce::DeviceRoot> setupDevice() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&setupDevice), &info) != 0 &&
-        info.dli_fname != nullptr) {
-        if (auto root = ce::deviceRootOf(std::filesystem::path(info.dli_fname))) return root;
+std::optional<ce::Device> setupDevice() {
+    if (auto own = ce::Device::openModule(reinterpret_cast<const void*>(&setupDevice))) {
+        return std::move(*own);
     }
     // Loaded from outside any device: the process's own device, if it has one.
-    if (const ce::DeviceRoot* current = ce::currentDevice()) return *current;
-    return std::nullopt;
+    return ce::Device::openOwn().toOptional();
 }
 
 }  // namespace
@@ -48,15 +42,15 @@ SETUP_EXPORT std::int32_t Install_Exit(ce::WindowHandle parent, const char16_t* 
                                        std::uint16_t /*failedRegistryValues*/,
                                        std::uint16_t /*failedShortcuts*/) {
     try {
-        const auto root = setupDevice();
-        if (!root) {
+        auto device = setupDevice();
+        if (!device) {
             // Without a device there is no registry to register in.
             (void)ce::messageBox(parent,
                                  orlavo::formatText(orlavo::setup::kRegistrationErrorFormat, {0}),
                                  orlavo::setup::kErrorCaption, ce::kMessageBoxIconError);
             return ce::kInstallExitUninstall;
         }
-        return orlavo::setup::installExit(*root, parent, installFolder ? installFolder : u"");
+        return orlavo::setup::installExit(*device, parent, installFolder ? installFolder : u"");
     } catch (...) {
         return ce::kInstallExitUninstall;
     }
@@ -64,9 +58,9 @@ SETUP_EXPORT std::int32_t Install_Exit(ce::WindowHandle parent, const char16_t* 
 
 SETUP_EXPORT std::int32_t Uninstall_Init(ce::WindowHandle parent, const char16_t* installFolder) {
     try {
-        const auto root = setupDevice();
-        if (!root || installFolder == nullptr) return ce::kUninstallInitContinue;
-        return orlavo::setup::uninstallInit(*root, parent, installFolder);
+        auto device = setupDevice();
+        if (!device || installFolder == nullptr) return ce::kUninstallInitContinue;
+        return orlavo::setup::uninstallInit(*device, parent, installFolder);
     } catch (...) {
         // Whether the runner's notifications are gone is unknown: keep the product.
         return ce::kUninstallInitDoNotUninstall;
@@ -75,7 +69,7 @@ SETUP_EXPORT std::int32_t Uninstall_Init(ce::WindowHandle parent, const char16_t
 
 SETUP_EXPORT std::int32_t Uninstall_Exit(ce::WindowHandle /*parent*/) {
     try {
-        if (const auto root = setupDevice()) (void)orlavo::setup::uninstallExit(*root);
+        if (auto device = setupDevice()) (void)orlavo::setup::uninstallExit(*device);
     } catch (...) {
     }
     return ce::kUninstallExitDone;

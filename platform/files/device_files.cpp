@@ -59,13 +59,6 @@ bool copyBytes(int from, int to) {
     }
 }
 
-// `fn` on the process's device, or `fallback` when there is none.
-template <typename Fn, typename Result>
-Result onCurrentDevice(Fn fn, Result fallback) {
-    const DeviceRoot* device = currentDevice();
-    return device == nullptr ? fallback : fn(*device);
-}
-
 // Wildcard match on upper-cased text; "*" backtracks to its last position only, which is enough
 // because a later "*" can absorb anything an earlier one could.
 bool matchUpper(std::u16string_view pattern, std::u16string_view name) {
@@ -101,21 +94,12 @@ std::optional<std::uint32_t> fileAttributes(const DeviceRoot& root, std::u16stri
     return attributesOf(st, host->filename().native());
 }
 
-std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return fileAttributes(d, path); },
-                           std::optional<std::uint32_t>());
-}
-
 bool createFolders(const DeviceRoot& root, std::u16string_view path) {
     const auto host = toHostPath(root, path);
     if (!host) return false;
     std::error_code ec;
     fs::create_directories(*host, ec);
     return fs::is_directory(*host, ec);
-}
-
-bool createFolders(std::u16string_view path) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return createFolders(d, path); }, false);
 }
 
 bool removeFolder(const DeviceRoot& root, std::u16string_view path) {
@@ -125,20 +109,12 @@ bool removeFolder(const DeviceRoot& root, std::u16string_view path) {
     return rmdir(host->c_str()) == 0;
 }
 
-bool removeFolder(std::u16string_view path) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return removeFolder(d, path); }, false);
-}
-
 bool deleteFile(const DeviceRoot& root, std::u16string_view path) {
     const auto host = toHostPath(root, path);
     if (!host) return false;
     struct stat st {};
     if (lstat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return unlink(host->c_str()) == 0;
-}
-
-bool deleteFile(std::u16string_view path) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return deleteFile(d, path); }, false);
 }
 
 bool copyFile(const DeviceRoot& root, std::u16string_view from, std::u16string_view to) {
@@ -160,10 +136,6 @@ bool copyFile(const DeviceRoot& root, std::u16string_view from, std::u16string_v
                         rename(temp.c_str(), target->c_str()) == 0;
     if (!copied) unlink(temp.c_str());
     return copied;
-}
-
-bool copyFile(std::u16string_view from, std::u16string_view to) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return copyFile(d, from, to); }, false);
 }
 
 std::vector<FileEntry> findFiles(const DeviceRoot& root, std::u16string_view folder,
@@ -196,11 +168,6 @@ std::vector<FileEntry> findFiles(const DeviceRoot& root, std::u16string_view fol
         return upperA != upperB ? upperA < upperB : a.name < b.name;
     });
     return entries;
-}
-
-std::vector<FileEntry> findFiles(std::u16string_view folder, std::u16string_view pattern) {
-    return onCurrentDevice([&](const DeviceRoot& d) { return findFiles(d, folder, pattern); },
-                           std::vector<FileEntry>());
 }
 
 bool matchesWildcard(std::u16string_view pattern, std::u16string_view name) {

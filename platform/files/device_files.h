@@ -1,6 +1,5 @@
-// File and folder operations on device paths (see device_path.h for how a path is mapped). Each
-// comes in two forms: on a given device, and on the process's device (currentDevice()), which
-// fails when the process has none.
+// File and folder operations on device paths (see device_path.h for how a path is mapped), on a
+// given device.
 #pragma once
 
 #include <cstdint>
@@ -23,19 +22,15 @@ inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 
 // The attributes of a file or folder; nullopt when it does not exist or the path is refused.
 std::optional<std::uint32_t> fileAttributes(const DeviceRoot& root, std::u16string_view path);
-std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
 
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 [[nodiscard]] bool createFolders(const DeviceRoot& root, std::u16string_view path);
-[[nodiscard]] bool createFolders(std::u16string_view path);
 
 // Removes a folder only if it is empty.
 [[nodiscard]] bool removeFolder(const DeviceRoot& root, std::u16string_view path);
-[[nodiscard]] bool removeFolder(std::u16string_view path);
 
 // Deletes a file; fails for a folder.
 [[nodiscard]] bool deleteFile(const DeviceRoot& root, std::u16string_view path);
-[[nodiscard]] bool deleteFile(std::u16string_view path);
 
 // Copies a file's bytes and its owner's permission bits (a device's files are private to their
 // owner), replacing the target. The copy is written beside
@@ -43,7 +38,6 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
 // never see half a file. Fails when the target's folder does not exist.
 [[nodiscard]] bool copyFile(const DeviceRoot& root, std::u16string_view from,
                             std::u16string_view to);
-[[nodiscard]] bool copyFile(std::u16string_view from, std::u16string_view to);
 
 struct FileEntry {
     std::u16string name;  // the entry's own name, without its folder
@@ -55,7 +49,6 @@ struct FileEntry {
 // name can express, and links leading out of the device, are left out.
 std::vector<FileEntry> findFiles(const DeviceRoot& root, std::u16string_view folder,
                                  std::u16string_view pattern);
-std::vector<FileEntry> findFiles(std::u16string_view folder, std::u16string_view pattern);
 
 // The platform's file-name wildcards, without regard to case: "*" stands for any run of
 // characters, "?" for exactly one. As on the platform, a pattern ending in ".*" also matches a

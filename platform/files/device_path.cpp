@@ -176,12 +176,6 @@ std::optional<ResolvedDevicePath> resolveDevicePath(const DeviceRoot& root,
     return ResolvedDevicePath{std::move(mapped->fsDir), std::move(below)};
 }
 
-std::optional<fs::path> toHostPath(std::u16string_view devicePath) {
-    const DeviceRoot* device = currentDevice();
-    if (device == nullptr) return std::nullopt;
-    return toHostPath(*device, devicePath);
-}
-
 std::optional<std::u16string> toDevicePath(const DeviceRoot& root, const fs::path& hostPath) {
     const auto fsDir = resolveHostPath(root.fsDir());
     const auto resolved = resolveHostPath(hostPath);

@@ -29,8 +29,6 @@ std::optional<DeviceRoot> deviceRootOf(const std::filesystem::path& hostPath);
 // are skipped; "\" is fs/ itself. nullopt for a path that is not absolute or would leave fs/.
 std::optional<std::filesystem::path> toHostPath(const DeviceRoot& root,
                                                 std::u16string_view devicePath);
-// The same on the process's device (currentDevice()); nullopt without one.
-std::optional<std::filesystem::path> toHostPath(std::u16string_view devicePath);
 
 // Where a device path leads at this moment: fs/ and the file's place below it, both with every
 // symbolic link resolved, so that opening `below` relative to `fsDir` follows no link unless one

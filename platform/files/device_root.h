@@ -1,9 +1,10 @@
 // A device root is a folder that is one simulated phone: fs/ (the device's file system), device.db
 // (registry, notifications, phone state and log), .ipc/ (named kernel objects) and the device key.
+// A DeviceRoot is only the paths; a program works on its device through a Device
+// (platform/device/device.h), which holds the root.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 namespace ce {
 
@@ -20,16 +21,5 @@ public:
 private:
     std::filesystem::path root_;
 };
-
-// The device this process belongs to: found from the program's own location inside some root's
-// fs/, else from the environment variable CE_DEVICE; nullopt when neither names a device root.
-// The root is claimed for the process (see claimDeviceRoot); a root that cannot be claimed is
-// nullopt too, with the cause said on stderr.
-std::optional<DeviceRoot> findDeviceRoot();
-
-// The process-wide device, found once on first use (nullptr when there is none). Tests and tools
-// that work on a device named on their command line set it first.
-const DeviceRoot* currentDevice();
-void setCurrentDevice(const std::filesystem::path& root);
 
 }  // namespace ce

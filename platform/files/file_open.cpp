@@ -11,6 +11,7 @@
 
 #include "platform/files/device_path.h"
 #include "platform/base/regular_file.h"
+#include "platform/base/text.h"
 
 namespace ce {
 
@@ -71,6 +72,25 @@ UniqueFd openDeviceFile(const DeviceRoot& root, std::u16string_view devicePath, 
         fd = detail::openByWalk(resolved->fsDir, resolved->below, flags, mode);
     }
     return fd;
+}
+
+Error deviceFileError(std::u16string_view devicePath, int err) {
+    std::string what = toUtf8(devicePath);
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return Error::of(Errc::NotFound, std::move(what), "no such file");
+        case EXDEV:
+        case ELOOP:
+            return Error::of(Errc::Refused, std::move(what), "leads outside the device");
+        case EINVAL:
+            return Error::of(Errc::Refused, std::move(what), "is not a regular file");
+        case EACCES:
+        case EPERM:
+            return Error::of(Errc::Refused, std::move(what), "permission denied");
+        default:
+            return Error::io(std::move(what), err);
+    }
 }
 
 }  // namespace ce

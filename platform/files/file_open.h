@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/files/device_root.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/unique_fd.h"
@@ -22,6 +23,10 @@ namespace ce {
 // the path was resolved.
 UniqueFd openDeviceFile(const DeviceRoot& root, std::u16string_view devicePath, int flags,
                         mode_t mode = 0);
+
+// The cause of a failed openDeviceFile from its errno: NotFound for a file that is not there,
+// Refused for a path that leads outside the device or names no regular file, else Io.
+Error deviceFileError(std::u16string_view devicePath, int err);
 
 namespace detail {
 

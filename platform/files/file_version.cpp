@@ -164,10 +164,4 @@ std::optional<FileVersion> getFileVersion(const DeviceRoot& root, std::u16string
     return readFileVersion(*host);
 }
 
-std::optional<FileVersion> getFileVersion(std::u16string_view path) {
-    const DeviceRoot* device = currentDevice();
-    if (device == nullptr) return std::nullopt;
-    return getFileVersion(*device, path);
-}
-
 }  // namespace ce

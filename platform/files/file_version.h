@@ -36,7 +36,6 @@ struct FileVersion {
 // The version of a program or library at a device path; nullopt when the file is missing, is no
 // ELF file of this machine's byte order, or carries no version note.
 std::optional<FileVersion> getFileVersion(const DeviceRoot& root, std::u16string_view path);
-std::optional<FileVersion> getFileVersion(std::u16string_view path);
 
 // The same for a file of the host (a build output before it is installed).
 std::optional<FileVersion> readFileVersion(const std::filesystem::path& hostFile);

@@ -1,6 +1,5 @@
 # Device root, device paths, module paths, files, processes and libraries.
 add_library(orlavo_device_fs STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/device_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_path.cpp
@@ -10,8 +9,10 @@ add_library(orlavo_device_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spawn_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library.cpp)
 target_include_directories(orlavo_device_fs PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(orlavo_device_fs PUBLIC orlavo_platform_base Threads::Threads ${CMAKE_DL_LIBS}
-  PRIVATE orlavo_registry)
+# The process start takes the Device it writes each start to the device log of, and the Device
+# finds its root with this layer's paths: the two static libraries need each other.
+target_link_libraries(orlavo_device_fs PUBLIC orlavo_platform_base orlavo_device Threads::Threads
+  ${CMAKE_DL_LIBS} PRIVATE orlavo_registry)
 target_link_libraries(orlavo_platform INTERFACE orlavo_device_fs)
 # File versions: getFileVersion() reads a program's version from an ELF note that
 # orlavo_file_version() adds to the program's own sources.

@@ -5,6 +5,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/files/device_path.h"
 #include "platform/files/file_open.h"
 #include "platform/base/no_destructor.h"
+#include "platform/base/text.h"
 
 namespace ce {
 
@@ -42,13 +44,13 @@ OpenCopies& openCopies() {
 
 }  // namespace
 
-std::optional<Library> Library::load(const DeviceRoot& root, std::u16string_view path) {
+Result<Library> Library::load(const DeviceRoot& root, std::u16string_view path) {
     const auto devicePath = programPath(path);
-    if (!devicePath) return std::nullopt;
+    if (!devicePath) return Error::of(Errc::Invalid, toUtf8(path), "is no library path");
     // Only a regular file of the device: dlopen would otherwise search the host's library folders
     // for a missing one.
     UniqueFd fd = openDeviceFile(root, *devicePath, O_RDONLY);
-    if (!fd) return std::nullopt;
+    if (!fd) return deviceFileError(*devicePath, errno);
     const std::string name = "/proc/self/fd/" + std::to_string(fd.get());
 
     OpenCopies& copies = openCopies();
@@ -56,17 +58,15 @@ std::optional<Library> Library::load(const DeviceRoot& root, std::u16string_view
     // loader is about to name a copy after.
     std::lock_guard lock(copies.mutex);
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return std::nullopt;
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        return Error::of(Errc::Damaged, toUtf8(*devicePath),
+                         why != nullptr ? why : "is not a loadable library");
+    }
     OpenCopy& copy = copies.byHandle[handle];
     ++copy.handles;
     copy.names.push_back(std::move(fd));
     return Library(handle);
-}
-
-std::optional<Library> Library::load(std::u16string_view path) {
-    const DeviceRoot* device = currentDevice();
-    if (device == nullptr) return std::nullopt;
-    return load(*device, path);
 }
 
 Library::Library(Library&& other) noexcept : handle_(other.handle_) {

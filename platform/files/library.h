@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/files/device_root.h"
 
 namespace ce {
@@ -14,10 +15,10 @@ namespace ce {
 class Library {
 public:
     // Loads the library at a device path (or a bare name in "\Windows", see programPath()) with
-    // every symbol bound at once and none made visible to later loads; nullopt when the file is
-    // missing or not a loadable library.
-    static std::optional<Library> load(const DeviceRoot& root, std::u16string_view path);
-    static std::optional<Library> load(std::u16string_view path);
+    // every symbol bound at once and none made visible to later loads. Invalid for a name that is
+    // no library path, NotFound when the file is missing, Refused when it lies outside the device
+    // or is no regular file, Damaged when it is not a loadable library (the loader's words).
+    static Result<Library> load(const DeviceRoot& root, std::u16string_view path);
 
     Library(Library&& other) noexcept;
     Library& operator=(Library&& other) noexcept;

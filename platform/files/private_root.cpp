@@ -72,34 +72,36 @@ void keepNewFilesPrivate() {
     ::umask(old | kOthersBits);
 }
 
-bool claimDeviceRoot(const DeviceRoot& root, std::string& error) {
+Status claimDeviceRoot(const DeviceRoot& root) {
     const fs::path& dir = root.root();
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) {
-        error = "cannot read " + dir.string() + ": " + describe(errno);
-        return false;
+        const int err = errno;
+        return Error::of(Errc::Io, "", "cannot read " + dir.string() + ": " + describe(err));
     }
     // By user id, not by trying to read: root may read anything, and must still not take over
     // another user's device.
     if (st.st_uid != ::geteuid()) {
-        error = dir.string() + " belongs to another user (uid " + std::to_string(st.st_uid) +
-                "); a device root is used only by its owner";
-        return false;
+        return Error::of(Errc::Refused, "",
+                         dir.string() + " belongs to another user (uid " +
+                             std::to_string(st.st_uid) +
+                             "); a device root is used only by its owner");
     }
     keepNewFilesPrivate();
 
     bool open = (st.st_mode & kOthersBits) != 0;
     for (const char* name : kTopEntries) open = open || isOpenToOthers(dir / name);
-    if (!open) return true;
+    if (!open) return {};
     bool changed = false;
+    std::string error;
     if (!closeMode(dir, st.st_mode, changed, error) || !closeTree(dir, changed, error)) {
-        return false;
+        return Error::of(Errc::Io, "", error);
     }
     if (changed) {
         std::fprintf(stderr, "%s: tightened permissions of %s to owner-only\n",
                      program_invocation_short_name, dir.c_str());
     }
-    return true;
+    return {};
 }
 
 }  // namespace ce

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/base/result.h"
+
 #include "platform/files/device_root.h"
 
 namespace ce {
@@ -16,8 +18,8 @@ void keepNewFilesPrivate();
 // Claims an existing device root for the process: refuses a root that belongs to another user,
 // makes one that others can reach private again (the root, and when anything at its top was open
 // to others, every file and folder below it; links are left as they are) and says so once on
-// stderr, and keeps the process's new files private. False with the cause in `error` when the
-// root belongs to another user or cannot be made private.
-[[nodiscard]] bool claimDeviceRoot(const DeviceRoot& root, std::string& error);
+// stderr, and keeps the process's new files private. Refused when the root belongs to another
+// user; Io when it cannot be read or made private. The error's message is one whole sentence.
+Status claimDeviceRoot(const DeviceRoot& root);
 
 }  // namespace ce

@@ -54,15 +54,15 @@ int decodeStatus(int status) {
 
 }  // namespace
 
-std::optional<ProgramFile> ProgramFile::open(const DeviceRoot& root, std::u16string_view program) {
+Result<ProgramFile> ProgramFile::open(const DeviceRoot& root, std::u16string_view program) {
     auto devicePath = programPath(program);
-    if (!devicePath) return std::nullopt;
+    if (!devicePath) return Error::of(Errc::Invalid, toUtf8(program), "is no program path");
     auto host = toHostPath(root, *devicePath);
-    if (!host) return std::nullopt;
+    if (!host) return Error::of(Errc::Refused, toUtf8(*devicePath), "leads outside the device");
     // Opened for nothing but its start: execute permission alone is enough, and the start checks
     // it.
     UniqueFd fd = openDeviceFile(root, *devicePath, O_PATH);
-    if (!fd) return std::nullopt;
+    if (!fd) return deviceFileError(*devicePath, errno);
     ProgramFile file;
     file.fd_ = std::move(fd);
     file.devicePath_ = std::move(*devicePath);
@@ -71,11 +71,14 @@ std::optional<ProgramFile> ProgramFile::open(const DeviceRoot& root, std::u16str
 }
 
 // Every program the platform starts goes through here: the one place where a start happens.
-std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
-                                     std::u16string_view commandLine) {
+Result<Process> spawnProcess(const DeviceRoot& root, const ProgramFile& program,
+                             std::u16string_view commandLine) {
     reapFinished();
     // An argument cannot carry a NUL; cutting the line short would change what the child does.
-    if (commandLine.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+    if (commandLine.find(u'\0') != std::u16string_view::npos) {
+        return Error::of(Errc::Refused, toUtf8(program.devicePath()),
+                         "a command line cannot hold a NUL");
+    }
 
     std::string argv0 = program.hostPath_;
     std::string line = toUtf8(commandLine);
@@ -99,18 +102,42 @@ std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& 
     const std::string self =
         "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(program.fd_.get());
     SpawnSetup settings;
-    if (!settings.ok()) return std::nullopt;
+    if (!settings.ok()) {
+        return Error::of(Errc::Io, toUtf8(program.devicePath()), "cannot set up the start");
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), settings.actions(), settings.attr(), argv.data(),
-                    envp.data()) != 0) {
-        return std::nullopt;
+    if (const int err = posix_spawn(&pid, self.c_str(), settings.actions(), settings.attr(),
+                                    argv.data(), envp.data());
+        err != 0) {
+        if (err == EACCES || err == ENOEXEC) {
+            return Error::of(Errc::Refused, toUtf8(program.devicePath()), "is not executable");
+        }
+        return Error::io(toUtf8(program.devicePath()), err, "cannot start");
     }
     // The child stays unreaped until we wait, so its pid cannot be reused under the pidfd.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    // Every start shows in the device log; a log that cannot be written does not stop the program.
-    (void)appendLog(root, "program", {{"path", toUtf8(program.devicePath())}, {"arguments", line}});
     return Process(pid, pidfd);
 }
+
+namespace {
+
+nlohmann::json startFields(const ProgramFile& program, std::u16string_view commandLine) {
+    return {{"path", toUtf8(program.devicePath())}, {"arguments", toUtf8(commandLine)}};
+}
+
+// Every start shows in the device log; a log that cannot be written does not stop the program.
+Result<Process> launchProcess(Device& device, const ProgramFile& program,
+                              std::u16string_view commandLine) {
+    auto process = spawnProcess(device.root(), program, commandLine);
+    if (!process) return process;
+    if (auto db = device.db()) {
+        (void)appendLog(**db, device.clock().localNow(), "program",
+                        startFields(program, commandLine));
+    }
+    return process;
+}
+
+}  // namespace
 
 Process::Process(Process&& other) noexcept
     : pid_(other.pid_), pidfd_(other.pidfd_), exitCode_(other.exitCode_) {
@@ -201,34 +228,23 @@ Process::WaitResult Process::wait(std::uint32_t timeoutMs) {
     }
 }
 
-std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
-                                    std::u16string_view commandLine) {
-    return launchProcess(root, program, commandLine);
+Result<Process> startProcess(Device& device, const ProgramFile& program,
+                             std::u16string_view commandLine) {
+    return launchProcess(device, program, commandLine);
 }
 
-std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
-                                    std::u16string_view commandLine) {
-    const auto file = ProgramFile::open(root, program);
-    if (!file) return std::nullopt;
-    return launchProcess(root, *file, commandLine);
+Result<Process> startProcess(Device& device, std::u16string_view program,
+                             std::u16string_view commandLine) {
+    auto file = ProgramFile::open(device.root(), program);
+    if (!file) return file.error();
+    return launchProcess(device, *file, commandLine);
 }
 
-std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine) {
-    const DeviceRoot* device = currentDevice();
-    if (device == nullptr) return std::nullopt;
-    return startProcess(*device, program, commandLine);
-}
-
-bool shellOpen(const DeviceRoot& root, std::u16string_view file, std::u16string_view parameters) {
-    auto process = startProcess(root, file, parameters);
-    if (!process) return false;
+Status shellOpen(Device& device, std::u16string_view file, std::u16string_view parameters) {
+    auto process = startProcess(device, file, parameters);
+    if (!process) return process.error();
     process->detach();
-    return true;
-}
-
-bool shellOpen(std::u16string_view file, std::u16string_view parameters) {
-    const DeviceRoot* device = currentDevice();
-    return device != nullptr && shellOpen(*device, file, parameters);
+    return {};
 }
 
 std::u16string commandLine(int argc, const char* const* argv) {

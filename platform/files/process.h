@@ -5,6 +5,7 @@
 // are started with posix_spawn (never a fork without exec), from a descriptor of the program file
 // opened beneath the device's fs/: the path is walked once, so a link swapped in afterwards cannot
 // make a program outside the device start. The child's /proc/self/exe is the program's real file.
+// Every start is written to the device log of the Device that started it.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/device_root.h"
+#include "platform/base/result.h"
 #include "platform/base/unique_fd.h"
+#include "platform/device/device.h"
+#include "platform/files/device_root.h"
 
 namespace ce {
 
@@ -25,15 +28,16 @@ class Process;
 // to its path afterwards. Move-only.
 class ProgramFile {
   public:
-    // The program at a device path (or a bare name in "\Windows", see programPath()); nullopt when
-    // it is missing, lies outside the device or is not a regular file.
-    static std::optional<ProgramFile> open(const DeviceRoot& root, std::u16string_view program);
+    // The program at a device path (or a bare name in "\Windows", see programPath()). Invalid for
+    // a name that is no program path, NotFound when it is missing, Refused when it lies outside
+    // the device or is not a regular file.
+    static Result<ProgramFile> open(const DeviceRoot& root, std::u16string_view program);
 
     const std::u16string& devicePath() const { return devicePath_; }
 
   private:
-    friend std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
-                                                std::u16string_view commandLine);
+    friend Result<Process> spawnProcess(const DeviceRoot& root, const ProgramFile& program,
+                                        std::u16string_view commandLine);
     ProgramFile() = default;
 
     UniqueFd fd_;
@@ -69,8 +73,8 @@ class Process {
     void detach();
 
   private:
-    friend std::optional<Process> launchProcess(const DeviceRoot& root, const ProgramFile& program,
-                                                std::u16string_view commandLine);
+    friend Result<Process> spawnProcess(const DeviceRoot& root, const ProgramFile& program,
+                                        std::u16string_view commandLine);
     Process(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
     void reset();
 
@@ -79,22 +83,19 @@ class Process {
     std::optional<int> exitCode_;
 };
 
-// Starts the program at a device path (or a bare name in "\Windows", see programPath()) with the
-// given command line. nullopt when the program is missing, not an executable file, or the start
-// fails.
-std::optional<Process> startProcess(const DeviceRoot& root, std::u16string_view program,
-                                    std::u16string_view commandLine);
-std::optional<Process> startProcess(std::u16string_view program, std::u16string_view commandLine);
-// Starts a program opened before; nullopt when it is not an executable file or the start fails.
-std::optional<Process> startProcess(const DeviceRoot& root, const ProgramFile& program,
-                                    std::u16string_view commandLine);
+// Starts the program at a device path (or a bare name in "\Windows", see programPath()) on the
+// device with the given command line. The causes of ProgramFile::open, Refused for a file that may
+// not be executed or a command line that holds a NUL, Io (with errno) when the start fails.
+Result<Process> startProcess(Device& device, std::u16string_view program,
+                             std::u16string_view commandLine);
+// Starts a program opened before; the causes as above.
+Result<Process> startProcess(Device& device, const ProgramFile& program,
+                             std::u16string_view commandLine);
 
 // The shell's "Open" of a file with parameters, as the runner and the editor use it: an
 // executable file is started with the parameters as its command line and not waited for. There
-// are no document associations on the device, so opening any other file fails.
-[[nodiscard]] bool shellOpen(const DeviceRoot& root, std::u16string_view file,
-                             std::u16string_view parameters);
-[[nodiscard]] bool shellOpen(std::u16string_view file, std::u16string_view parameters);
+// are no document associations on the device, so opening any other file fails (Refused).
+Status shellOpen(Device& device, std::u16string_view file, std::u16string_view parameters);
 
 // Our programs' command line from main()'s arguments: empty without arguments, the one argument
 // as it is, and several arguments joined with single blanks (so that a person may type the

@@ -21,21 +21,21 @@ std::optional<std::string> deviceDbProblem(DeviceDb& db) {
     return std::nullopt;
 }
 
-std::optional<std::vector<StoredNotification>> checkedNotifications(const DeviceRoot& root,
-                                                                    std::string& error) {
-    const auto db = DeviceDb::open(root, DeviceDb::OpenMode::Existing);
+Result<std::vector<StoredNotification>> checkedNotifications(Device& device) {
+    auto db = device.db();
     if (!db) {
-        error = "device.db of " + root.root().string() + " cannot be opened as a database";
-        return std::nullopt;
+        return Error::of(db.code(), "",
+                         "device.db of " + device.root().root().string() +
+                             " cannot be opened as a database");
     }
-    if (auto problem = deviceDbProblem(*db)) {
-        error = std::move(*problem);
-        return std::nullopt;
+    if (auto problem = deviceDbProblem(**db)) return Error::of(Errc::Damaged, "", *problem);
+    auto entries = allNotifications(**db);
+    if (!entries) {
+        return Error::of(Errc::Io, "",
+                         "the notification database in device.db cannot be read: " +
+                             (*db)->lastError());
     }
-    auto entries = allNotifications(*db);
-    if (!entries)
-        error = "the notification database in device.db cannot be read: " + db->lastError();
-    return entries;
+    return std::move(*entries);
 }
 
 }  // namespace ce

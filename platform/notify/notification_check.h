@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
+#include "platform/device/device.h"
 #include "platform/store/device_db.h"
-#include "platform/files/device_root.h"
 #include "platform/notify/notification_table.h"
 
 namespace ce {
@@ -18,9 +19,8 @@ namespace ce {
 // (the device's first tables, made by `cedevice create`); nullopt when it is sound.
 std::optional<std::string> deviceDbProblem(DeviceDb& db);
 
-// Every entry of the device's notification database after the checks above, on a connection of
-// its own; nullopt with `error` set to one line naming the cause.
-std::optional<std::vector<StoredNotification>> checkedNotifications(const DeviceRoot& root,
-                                                                    std::string& error);
+// Every entry of the device's notification database after the checks above; the cause (Damaged
+// for a database that fails them) in one line otherwise.
+Result<std::vector<StoredNotification>> checkedNotifications(Device& device);
 
 }  // namespace ce

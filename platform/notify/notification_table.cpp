@@ -85,11 +85,11 @@ bool ensureNotificationSchema(DeviceDb& db) {
     return db.ensureSchema("notifications", kSchema);
 }
 
-std::optional<NotificationHandle> insertNotification(DeviceDb& db,
-                                                     const NotificationTrigger& trigger) {
-    if (!ensureNotificationSchema(db)) return std::nullopt;
+Result<NotificationHandle> insertNotification(DeviceDb& db, const NotificationTrigger& trigger) {
+    constexpr const char* kWhat = "setting a notification";
+    if (!ensureNotificationSchema(db)) return db.failure(kWhat);
     auto tx = db.begin(Tx::Write);
-    if (!tx) return std::nullopt;
+    if (!tx) return db.failure(kWhat);
     {
         auto q = db.prepare(
             "INSERT INTO notifications(size, type, event, application, arguments, start, "
@@ -104,34 +104,45 @@ std::optional<NotificationHandle> insertNotification(DeviceDb& db,
             !q->bind(4, toUtf8(trigger.application)) || !q->bind(5, toUtf8(trigger.arguments)) ||
             !q->bindBlob(6, start) || !q->bindBlob(7, end) ||
             !(due ? q->bind(8, static_cast<std::int64_t>(*due)) : q->bindNull(8)) || !q->run()) {
-            return std::nullopt;
+            return db.failure(kWhat);
         }
     }
     const std::int64_t handle = db.lastInsertId();
     // Handles are 32 bits wide; rather than wrap to one in use, the database is full.
-    if (handle <= 0 || handle > std::numeric_limits<NotificationHandle>::max()) return std::nullopt;
-    if (!tx->commit()) return std::nullopt;
+    if (handle <= 0 || handle > std::numeric_limits<NotificationHandle>::max()) {
+        return Error::of(Errc::Refused, kWhat, "every notification handle has been used");
+    }
+    if (!tx->commit()) return db.failure(kWhat);
     return static_cast<NotificationHandle>(handle);
 }
 
-std::optional<NotificationTrigger> readNotification(DeviceDb& db, NotificationHandle handle) {
-    if (!ensureNotificationSchema(db)) return std::nullopt;
+Result<NotificationTrigger> readNotification(DeviceDb& db, NotificationHandle handle) {
+    const std::string what = "notification " + std::to_string(handle);
+    if (!ensureNotificationSchema(db)) return db.failure(what);
     auto tx = db.begin(Tx::Read);
-    if (!tx) return std::nullopt;
+    if (!tx) return db.failure(what);
     auto q = db.prepare(
         "SELECT handle, size, type, event, application, arguments, start, end_time "
         "FROM notifications WHERE handle = ?1");
-    if (!q || !q->bind(1, static_cast<std::int64_t>(handle))) return std::nullopt;
-    if (q->step() != Query::Step::Row) return std::nullopt;
-    return rowOf(*q).trigger;
+    if (!q || !q->bind(1, static_cast<std::int64_t>(handle))) return db.failure(what);
+    switch (q->step()) {
+        case Query::Step::Row:
+            return rowOf(*q).trigger;
+        case Query::Step::Done:
+            return Error::of(Errc::NotFound, what, "no such notification");
+        case Query::Step::Error:
+            break;
+    }
+    return db.failure(what);
 }
 
-std::optional<std::vector<NotificationHandle>> notificationHandles(DeviceDb& db) {
-    if (!ensureNotificationSchema(db)) return std::nullopt;
+Result<std::vector<NotificationHandle>> notificationHandles(DeviceDb& db) {
+    constexpr const char* kWhat = "the notification handles";
+    if (!ensureNotificationSchema(db)) return db.failure(kWhat);
     auto tx = db.begin(Tx::Read);
-    if (!tx) return std::nullopt;
+    if (!tx) return db.failure(kWhat);
     auto q = db.prepare("SELECT handle FROM notifications ORDER BY handle");
-    if (!q) return std::nullopt;
+    if (!q) return db.failure(kWhat);
     std::vector<NotificationHandle> handles;
     for (;;) {
         switch (q->step()) {
@@ -141,25 +152,28 @@ std::optional<std::vector<NotificationHandle>> notificationHandles(DeviceDb& db)
             case Query::Step::Done:
                 return handles;
             case Query::Step::Error:
-                return std::nullopt;
+                return db.failure(kWhat);
         }
     }
 }
 
-bool deleteNotification(DeviceDb& db, NotificationHandle handle) {
-    if (!ensureNotificationSchema(db)) return false;
+Status deleteNotification(DeviceDb& db, NotificationHandle handle) {
+    const std::string what = "notification " + std::to_string(handle);
+    if (!ensureNotificationSchema(db)) return db.failure(what);
     auto tx = db.begin(Tx::Write);
-    if (!tx) return false;
-    bool found = false;
+    if (!tx) return db.failure(what);
     {
         auto q = db.prepare("DELETE FROM notifications WHERE handle = ?1 RETURNING handle");
-        if (!q || !q->bind(1, static_cast<std::int64_t>(handle))) return false;
+        if (!q || !q->bind(1, static_cast<std::int64_t>(handle))) return db.failure(what);
         const auto step = q->step();
-        if (step == Query::Step::Error) return false;
-        found = step == Query::Step::Row;
-        if (found && q->step() == Query::Step::Error) return false;
+        if (step == Query::Step::Error) return db.failure(what);
+        if (step == Query::Step::Done) {
+            return Error::of(Errc::NotFound, what, "no such notification");
+        }
+        if (q->step() == Query::Step::Error) return db.failure(what);
     }
-    return found && tx->commit();
+    if (!tx->commit()) return db.failure(what);
+    return {};
 }
 
 std::optional<std::vector<StoredNotification>> allNotifications(DeviceDb& db) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/store/device_db.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/time.h"
@@ -27,13 +28,13 @@ struct StoredNotification {
     NotificationTrigger trigger;
 };
 
-// A time trigger needs a start that is a real date; the caller has checked it.
-std::optional<NotificationHandle> insertNotification(DeviceDb& db,
-                                                     const NotificationTrigger& trigger);
-std::optional<NotificationTrigger> readNotification(DeviceDb& db, NotificationHandle handle);
-std::optional<std::vector<NotificationHandle>> notificationHandles(DeviceDb& db);
-// False when there is no such entry or the database cannot be written.
-[[nodiscard]] bool deleteNotification(DeviceDb& db, NotificationHandle handle);
+// A time trigger needs a start that is a real date; the caller has checked it. Failures are Busy
+// (another writer held device.db past its busy timeout) or Io, and NotFound for a handle that is
+// not set.
+Result<NotificationHandle> insertNotification(DeviceDb& db, const NotificationTrigger& trigger);
+Result<NotificationTrigger> readNotification(DeviceDb& db, NotificationHandle handle);
+Result<std::vector<NotificationHandle>> notificationHandles(DeviceDb& db);
+Status deleteNotification(DeviceDb& db, NotificationHandle handle);
 // Every entry in handle order.
 std::optional<std::vector<StoredNotification>> allNotifications(DeviceDb& db);
 

@@ -1,113 +1,96 @@
 #include "platform/notify/notifications.h"
 
-#include "platform/notify/notification_table.h"
-#include "platform/store/registry.h"
-#include "platform/notify/service_channel.h"
 #include "platform/base/text.h"
+#include "platform/notify/notification_table.h"
+#include "platform/notify/service_channel.h"
 
 namespace ce {
 
 namespace {
 
-constexpr std::uint32_t kFailEveryTime = 0xFFFFFFFF;
-
-// The registry of the device, whose connection also serves the notification table.
-std::optional<Registry> openDevice(const DeviceRoot& device) {
-    return Registry::open(DeviceDb::open(device));
-}
-
-// Whether a fault knob refuses this call; counts it down when it does.
-bool knobRefuses(Registry& registry, std::u16string_view counter) {
-    const auto count = registry.getDword(RegRoot::LocalMachine, kRegFaultsKey, counter);
-    if (!count || *count == 0) return false;
-    if (*count != kFailEveryTime) {
-        (void)registry.setDword(RegRoot::LocalMachine, kRegFaultsKey, counter, *count - 1);
-    }
-    return true;
-}
-
-bool clearRefused(Registry& registry, const NotificationTrigger& entry) {
-    const auto application = registry.getString(RegRoot::LocalMachine, kRegFaultsKey,
-                                                kNotificationClearApplicationValue);
+// Whether the clear fault knob refuses clearing this entry: only entries of the application the
+// knob names, when it names one.
+bool clearRefused(Device& device, const NotificationTrigger& entry) {
+    const auto application = device.faultText(kNotificationClearApplicationValue);
     if (application && !equalsIgnoreCase(*application, entry.application)) return false;
-    return knobRefuses(registry, kNotificationClearFailuresValue);
+    return device.faultRefuses(kNotificationClearFailuresValue);
 }
 
-bool acceptable(const NotificationTrigger& trigger) {
-    if (trigger.application.empty()) return false;
+Status acceptable(const NotificationTrigger& trigger) {
+    if (trigger.application.empty()) {
+        return Error::of(Errc::Invalid, "notification", "it names no application");
+    }
     switch (trigger.type) {
         case TriggerType::Time:
-            return systemTimeToFileTime(trigger.start).has_value();
+            if (!systemTimeToFileTime(trigger.start)) {
+                return Error::of(Errc::Invalid, "notification", "its start is no real date");
+            }
+            return {};
         case TriggerType::Event:
-            return true;
+            return {};
     }
-    return false;
+    return Error::of(Errc::Invalid, "notification",
+                     "unknown trigger type " +
+                         std::to_string(static_cast<std::uint32_t>(trigger.type)));
+}
+
+Error refusedByKnob(std::u16string_view knob) {
+    return Error::of(Errc::Refused, "notification", "refused by the fault knob " + toUtf8(knob));
 }
 
 // A service that is not running plans from the database when it starts, so a missed wake is no
 // loss.
-void wakeService(const DeviceRoot& device) {
-    (void)requestService(device, ServiceRequest::Wake);
+void wakeService(Device& device) {
+    (void)requestService(device.root(), ServiceRequest::Wake);
 }
 
 }  // namespace
 
-std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device,
-                                                      const NotificationTrigger& trigger) {
-    if (!acceptable(trigger)) return std::nullopt;
-    auto registry = openDevice(device);
-    if (!registry) return std::nullopt;
-    return setUserNotification(device, *registry, trigger);
-}
-
-std::optional<NotificationHandle> setUserNotification(const DeviceRoot& device, Registry& registry,
-                                                      const NotificationTrigger& trigger) {
-    if (!acceptable(trigger) || knobRefuses(registry, kNotificationSetFailuresValue)) {
-        return std::nullopt;
+Result<NotificationHandle> setUserNotification(Device& device, const NotificationTrigger& trigger) {
+    if (Status valid = acceptable(trigger); !valid) return valid.error();
+    auto db = device.db();
+    if (!db) return db.error();
+    if (device.faultRefuses(kNotificationSetFailuresValue)) {
+        return refusedByKnob(kNotificationSetFailuresValue);
     }
-    const auto handle = insertNotification(registry.db(), trigger);
+    auto handle = insertNotification(**db, trigger);
     if (handle) wakeService(device);
     return handle;
 }
 
-std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
-    const DeviceRoot& device) {
-    const auto db = DeviceDb::open(device);
-    if (!db) return std::nullopt;
-    return notificationHandles(*db);
+Result<std::vector<NotificationHandle>> getUserNotificationHandles(Device& device) {
+    auto db = device.db();
+    if (!db) return db.error();
+    return notificationHandles(**db);
 }
 
-std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(DeviceDb& db) {
-    return notificationHandles(db);
+Result<NotificationTrigger> getUserNotification(Device& device, NotificationHandle handle) {
+    auto db = device.db();
+    if (!db) return db.error();
+    return readNotification(**db, handle);
 }
 
-std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
-                                                       NotificationHandle handle) {
-    const auto db = DeviceDb::open(device);
-    if (!db) return std::nullopt;
-    return readNotification(*db, handle);
-}
-
-std::optional<NotificationTrigger> getUserNotification(DeviceDb& db, NotificationHandle handle) {
-    return readNotification(db, handle);
-}
-
-bool clearUserNotification(const DeviceRoot& device, NotificationHandle handle) {
-    auto registry = openDevice(device);
-    return registry && clearUserNotification(device, *registry, handle);
-}
-
-bool clearUserNotification(const DeviceRoot& device, Registry& registry,
-                           NotificationHandle handle) {
-    const auto entry = readNotification(registry.db(), handle);
-    if (!entry || clearRefused(registry, *entry)) return false;
-    if (!deleteNotification(registry.db(), handle)) return false;
+Status clearUserNotification(Device& device, NotificationHandle handle) {
+    auto db = device.db();
+    if (!db) return db.error();
+    auto entry = readNotification(**db, handle);
+    if (!entry) return entry.error();
+    if (clearRefused(device, *entry)) return refusedByKnob(kNotificationClearFailuresValue);
+    if (Status deleted = deleteNotification(**db, handle); !deleted) return deleted;
     wakeService(device);
-    return true;
+    return {};
 }
 
-bool notifyTimeChange(const DeviceRoot& device) {
-    return requestService(device, ServiceRequest::TimeChange) == ServiceAnswer::Done;
+Status notifyTimeChange(Device& device) {
+    switch (requestService(device.root(), ServiceRequest::TimeChange)) {
+        case ServiceAnswer::Done:
+            return {};
+        case ServiceAnswer::NoService:
+            return Error::of(Errc::NotFound, "the device service", "it does not run");
+        case ServiceAnswer::Failed:
+            break;
+    }
+    return Error::of(Errc::TimedOut, "the device service", "it did not answer");
 }
 
 }  // namespace ce

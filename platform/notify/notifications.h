@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/device_root.h"
-#include "platform/store/registry.h"
+#include "platform/base/result.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
 
 namespace ce {
 
@@ -59,34 +59,23 @@ inline constexpr std::u16string_view kNotificationClearApplicationValue =
     u"Notification Clear Application";
 inline constexpr std::u16string_view kServiceClaimPauseValue = u"Service Claim Pause";
 
-// Each call opens device.db on its own, so that programs need no long-lived connection.
-// A set fails for a trigger type other than Time and Event, an empty application, or a time
-// trigger whose start is not a real date; a clear fails for a handle that is not set.
-[[nodiscard]] std::optional<NotificationHandle> setUserNotification(
-    const DeviceRoot& device, const NotificationTrigger& trigger);
-[[nodiscard]] std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
-    const DeviceRoot& device);
-[[nodiscard]] std::optional<NotificationTrigger> getUserNotification(const DeviceRoot& device,
-                                                                     NotificationHandle handle);
-[[nodiscard]] bool clearUserNotification(const DeviceRoot& device, NotificationHandle handle);
-
-// The same calls on a connection the caller keeps open (the registry of `device`, whose
-// connection also holds the notification table), for a caller that makes many calls in a row as
-// the engine's recalculation does: opening device.db costs a schema check per call, and the close
-// of a process's last connection checkpoints the database with its file syncs. Each call still
-// commits on its own and wakes the device service.
-[[nodiscard]] std::optional<NotificationHandle> setUserNotification(
-    const DeviceRoot& device, Registry& registry, const NotificationTrigger& trigger);
-[[nodiscard]] std::optional<std::vector<NotificationHandle>> getUserNotificationHandles(
-    DeviceDb& db);
-[[nodiscard]] std::optional<NotificationTrigger> getUserNotification(DeviceDb& db,
-                                                                     NotificationHandle handle);
-[[nodiscard]] bool clearUserNotification(const DeviceRoot& device, Registry& registry,
-                                         NotificationHandle handle);
+// Each call is one short transaction of its own on the device's connection, and a set or a clear
+// wakes the device service. The causes of a failure:
+// - Invalid: a set of a trigger type other than Time and Event, an empty application, or a time
+//   trigger whose start is not a real date;
+// - NotFound: a get or clear of a handle that is not set, or a device without device.db;
+// - Refused: a fault knob refused the set or clear (or every handle has been used);
+// - Busy: another program held device.db past its busy timeout;
+// - Io: device.db cannot be opened as a database, read or written.
+Result<NotificationHandle> setUserNotification(Device& device, const NotificationTrigger& trigger);
+Result<std::vector<NotificationHandle>> getUserNotificationHandles(Device& device);
+Result<NotificationTrigger> getUserNotification(Device& device, NotificationHandle handle);
+Status clearUserNotification(Device& device, NotificationHandle handle);
 
 // The system's part of setting the clock: tells the device service, which starts the application
-// of every time-change event trigger, and returns once they are started. False when no service
-// runs (nothing is started then, as on a phone that is switched off).
-[[nodiscard]] bool notifyTimeChange(const DeviceRoot& device);
+// of every time-change event trigger, and returns once they are started. NotFound when no service
+// runs (nothing is started then, as on a phone that is switched off), TimedOut when it did not
+// answer.
+Status notifyTimeChange(Device& device);
 
 }  // namespace ce

@@ -8,9 +8,4 @@ bool exitWindowsReboot(const DeviceRoot& device) {
     return requestService(device, ServiceRequest::Reboot) == ServiceAnswer::Done;
 }
 
-bool exitWindowsReboot() {
-    const DeviceRoot* device = currentDevice();
-    return device != nullptr && exitWindowsReboot(*device);
-}
-
 }  // namespace ce

@@ -10,7 +10,5 @@ namespace ce {
 // service started is ended on the way and never returns. False when no service runs or it did
 // not answer.
 [[nodiscard]] bool exitWindowsReboot(const DeviceRoot& device);
-// The same on the process's device; false without one.
-[[nodiscard]] bool exitWindowsReboot();
 
 }  // namespace ce

@@ -50,13 +50,23 @@ bool parseDigits(std::string_view text, std::size_t pos, std::size_t count, int&
     return true;
 }
 
+// 1601-01-01 to 1970-01-01 in ticks.
+constexpr FileTime kUnixEpoch = 116'444'736'000'000'000ULL;
+
 }  // namespace
 
-FileTime hostLocalNow() {
+FileTime utcNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    return kUnixEpoch + static_cast<FileTime>(now.tv_sec) * kTicksPerSecond +
+           static_cast<FileTime>(now.tv_nsec / 100);
+}
+
+FileTime deviceLocalTime(FileTime utc, std::int64_t offset) {
+    const time_t seconds = static_cast<time_t>((utc - kUnixEpoch) / kTicksPerSecond);
+    const FileTime fraction = (utc - kUnixEpoch) % kTicksPerSecond;
     tm fields{};
-    localtime_r(&now.tv_sec, &fields);
+    localtime_r(&seconds, &fields);
     SystemTime st;
     st.year = static_cast<std::uint16_t>(fields.tm_year + 1900);
     st.month = static_cast<std::uint16_t>(fields.tm_mon + 1);
@@ -66,7 +76,12 @@ FileTime hostLocalNow() {
     // A leap second is folded into the second before it: the calendar form has no 60th second.
     st.second = static_cast<std::uint16_t>(fields.tm_sec > 59 ? 59 : fields.tm_sec);
     const auto whole = systemTimeToFileTime(st);
-    return whole.value_or(0) + static_cast<FileTime>(now.tv_nsec / 100);
+    // Unsigned wrap adds a negative offset.
+    return whole.value_or(0) + fraction + static_cast<FileTime>(offset);
+}
+
+FileTime hostLocalNow() {
+    return deviceLocalTime(utcNow(), 0);
 }
 
 std::optional<std::int64_t> clockOffset(DeviceDb& db) {
@@ -91,21 +106,11 @@ bool setClockOffset(DeviceDb& db, std::int64_t ticks) {
 }
 
 FileTime localNow(DeviceDb& db) {
-    const auto offset = clockOffset(db).value_or(0);
-    return hostLocalNow() + static_cast<FileTime>(offset);  // unsigned wrap adds a negative offset
+    return deviceLocalTime(utcNow(), clockOffset(db).value_or(0));
 }
 
-FileTime localNow(const DeviceRoot* root) {
-    if (root == nullptr) return hostLocalNow();
-    const auto db = DeviceDb::processShared(*root);
-    return db ? localNow(*db) : hostLocalNow();
-}
-
-bool setClock(const DeviceRoot& root, FileTime newLocalNow) {
-    const auto db = DeviceDb::open(root);
-    if (!db) return false;
-    const auto offset = static_cast<std::int64_t>(newLocalNow - hostLocalNow());
-    return setClockOffset(*db, offset);
+std::int64_t clockOffsetFor(FileTime newLocalNow, FileTime utc) {
+    return static_cast<std::int64_t>(newLocalNow - deviceLocalTime(utc, 0));
 }
 
 std::optional<FileTime> parseDeviceTime(std::string_view text) {

@@ -1,9 +1,6 @@
 #include "platform/store/device_db.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-
-#include "platform/base/no_destructor.h"
 
 namespace ce {
 
@@ -115,38 +112,6 @@ std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, Open
     return db;
 }
 
-std::shared_ptr<DeviceDb> DeviceDb::processShared(const DeviceRoot& root) {
-    struct Shared {
-        std::mutex mutex;
-        std::filesystem::path path;
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::shared_ptr<DeviceDb> db;
-    };
-    // Never destroyed: a thread still busy at exit may hold it. The kernel closes the files; a
-    // database in WAL mode takes that as it takes a killed process, without any loss.
-    static NoDestructor<Shared> shared;
-
-    const std::filesystem::path path = root.dbPath();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return nullptr;
-    std::lock_guard lock(shared->mutex);
-    // The kept connection holds the old file open, so its inode cannot be handed to a new file:
-    // the same device and inode are the same file.
-    if (shared->db && shared->path == path && shared->device == st.st_dev &&
-        shared->inode == st.st_ino) {
-        return shared->db;
-    }
-    shared->db.reset();
-    std::shared_ptr<DeviceDb> db = open(path, OpenMode::Existing);
-    if (!db) return nullptr;
-    shared->path = path;
-    shared->device = st.st_dev;
-    shared->inode = st.st_ino;
-    shared->db = db;
-    return db;
-}
-
 DeviceDb::~DeviceDb() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
@@ -237,6 +202,12 @@ std::int64_t DeviceDb::lastInsertId() const {
 
 std::string DeviceDb::lastError() const {
     return sqlite3_errmsg(db_);
+}
+
+Error DeviceDb::failure(std::string what) const {
+    const int code = sqlite3_errcode(db_) & 0xFF;
+    return Error::of(code == SQLITE_BUSY || code == SQLITE_LOCKED ? Errc::Busy : Errc::Io,
+                     std::move(what), lastError());
 }
 
 // ---- Transaction ----

@@ -9,7 +9,8 @@
 // - Every SQL text is a constant; input only ever reaches SQLite as a bound parameter.
 // - Foreign keys are enforced on every connection.
 // - One connection may be shared by the threads of a process: a Transaction holds the
-//   connection's lock for its whole life, and queries are only used inside one.
+//   connection's lock for its whole life, and queries are only used inside one. A program keeps
+//   its connection in its Device (platform/device/device.h).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/files/device_root.h"
 
 struct sqlite3;
@@ -82,15 +84,7 @@ public:
         return open(root.dbPath(), mode);
     }
 
-    // A connection to an existing device.db that the process keeps, for the short self-contained
-    // calls that are given only a device root (the device clock, the device log): opening the
-    // database parses its whole schema, which made every such call cost more than its work, and a
-    // runner makes several before its first action. One device at a time: asking for another one
-    // closes the old connection once nobody uses it. The file is checked on every call, so a device
-    // removed and made anew at the same place gets a fresh connection. Users must end their
-    // transactions before they return, as a transaction of this connection blocks every other
-    // thread's use of it. nullptr when the database cannot be opened.
-    static std::shared_ptr<DeviceDb> processShared(const DeviceRoot& root);
+
 
     DeviceDb(const DeviceDb&) = delete;
     DeviceDb& operator=(const DeviceDb&) = delete;
@@ -140,6 +134,9 @@ public:
     std::int64_t lastInsertId() const;
     // SQLite's message for the last failure, for tools that report it.
     std::string lastError() const;
+    // The last failure as a cause: Busy when another party held the database past the busy
+    // timeout, Io for anything else; `what` names what was being done.
+    Error failure(std::string what) const;
 
 private:
     explicit DeviceDb(sqlite3* db) : db_(db) {}

@@ -39,11 +39,6 @@ bool appendLog(DeviceDb& db, std::string_view kind, const nlohmann::json& fields
     return appendLog(db, localNow(db), kind, fields);
 }
 
-bool appendLog(const DeviceRoot& root, std::string_view kind, const nlohmann::json& fields) {
-    const auto db = DeviceDb::processShared(root);
-    return db && appendLog(*db, kind, fields);
-}
-
 std::optional<std::vector<LogEntry>> readLog(DeviceDb& db) {
     if (!ensureDeviceLogSchema(db)) return std::nullopt;
     auto tx = db.begin(DeviceDb::TransactionKind::Read);

@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/device_db.h"
-#include "platform/files/device_root.h"
 #include "platform/base/time.h"
 
 namespace ce {
@@ -34,8 +33,6 @@ struct LogEntry {
                              const nlohmann::json& fields);
 // Stamped with the device's local time now.
 [[nodiscard]] bool appendLog(DeviceDb& db, std::string_view kind, const nlohmann::json& fields);
-[[nodiscard]] bool appendLog(const DeviceRoot& root, std::string_view kind,
-                             const nlohmann::json& fields);
 
 std::optional<std::vector<LogEntry>> readLog(DeviceDb& db);
 

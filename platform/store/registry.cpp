@@ -334,7 +334,13 @@ std::optional<Registry> Registry::open(const DeviceRoot& root) {
 
 std::optional<Registry> Registry::open(std::unique_ptr<DeviceDb> db) {
     if (!db || !ensureSchema(*db)) return std::nullopt;
-    return Registry(std::move(db));
+    DeviceDb* connection = db.get();
+    return Registry(std::move(db), connection);
+}
+
+std::optional<Registry> Registry::over(DeviceDb& db) {
+    if (!ensureSchema(db)) return std::nullopt;
+    return Registry(nullptr, &db);
 }
 
 std::optional<RegKey> Registry::openKey(RegRoot root, std::u16string_view path, bool create) {

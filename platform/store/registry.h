@@ -80,6 +80,9 @@ public:
     static std::optional<Registry> open(const DeviceRoot& root);
     // Takes over an open connection and makes sure the registry's tables exist.
     static std::optional<Registry> open(std::unique_ptr<DeviceDb> db);
+    // The registry on a connection that the caller keeps (it must outlive the Registry), making
+    // sure the registry's tables exist.
+    static std::optional<Registry> over(DeviceDb& db);
 
     // The registry's own tables, for tools that set up a new device.db.
     [[nodiscard]] static bool ensureSchema(DeviceDb& db);
@@ -116,9 +119,10 @@ public:
     DeviceDb& db() { return *db_; }
 
 private:
-    explicit Registry(std::unique_ptr<DeviceDb> db) : db_(std::move(db)) {}
+    Registry(std::unique_ptr<DeviceDb> owned, DeviceDb* db) : owned_(std::move(owned)), db_(db) {}
 
-    std::unique_ptr<DeviceDb> db_;
+    std::unique_ptr<DeviceDb> owned_;  // null for a registry over the caller's connection
+    DeviceDb* db_;
 };
 
 // Byte forms of the typed values, for callers of the raw get/set.

@@ -120,7 +120,7 @@ bool SendSMS_MAPI(const RunnerState& state, const ORVItem& event, std::uint32_t 
     auto init = ce::MapiInitialization::initialize();
     if (!init) return false;
     std::unique_ptr<ce::MapiSession> session;
-    if (MAPI_FAILED(ce::MapiSession::logonEx(state.device, session))) return false;
+    if (MAPI_FAILED(ce::MapiSession::logonEx(state.root(), session))) return false;
     const bool submitted = composeAndSubmit(*session, event, smsMethod);
     (void)MAPI_FAILED(session->logoff(0, 0));
     return submitted;  // the session is released here, then the subsystem uninitialised

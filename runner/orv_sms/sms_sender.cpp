@@ -18,7 +18,7 @@ constexpr std::u16string_view kMailSyncParameters = u" -sync";
 
 void sendOne(const RunnerState& state, bool confirm, std::u16string_view number,
              std::u16string_view text) {
-    auto handle = ce::SmsHandle::open(state.device, ce::kTextSmsProtocol, ce::SMS_MODE_SEND);
+    auto handle = ce::SmsHandle::open(state.root(), ce::kTextSmsProtocol, ce::SMS_MODE_SEND);
     if (!handle) return;  // this number is skipped
     const std::u16string cleaned = cleanNumber(number);
 
@@ -59,7 +59,7 @@ bool sendSms(RunnerState& state, const ORVItem& event, std::uint32_t smsMethod) 
 }
 
 void startMailSync(RunnerState& state) {
-    (void)ce::shellOpen(state.device, kMailProgram, kMailSyncParameters);
+    (void)ce::shellOpen(*state.device, kMailProgram, kMailSyncParameters);
 }
 
 }  // namespace orlavo::runner

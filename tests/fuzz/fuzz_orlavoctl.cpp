@@ -145,8 +145,9 @@ void checkAction(const ORVItem& e, const fuzz::ScratchDevice& device) {
 // The event as `orlavoctl add` makes it at that clock; checked when the options make one.
 void checkEvent(const cli::ScheduleOptions& schedule, const cli::ActionOptions& action,
                 ce::FileTime now, const fuzz::ScratchDevice& device) {
+    device.device().clock().setFake(now);
     ORVList list;
-    list.setClock([now] { return now; });
+    list.setDevice(&device.device());
     auto event = list.createItem();
     std::string error;
     const bool made = cli::applySchedule(schedule, now, *event, error) &&

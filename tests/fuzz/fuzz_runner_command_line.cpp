@@ -41,7 +41,7 @@ class RunnerDevice {
         const auto identity =
             StoreIdentity::at(device_.root(), u"\\Program Files\\Orlavo\\storage.dat");
         if (!identity) std::abort();
-        store_.emplace(*identity);
+        store_.emplace(*identity, device_.device());
 
         ORVList list;
         for (const std::uint32_t uid : kStoredUids) {
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeWholeFile(testRunFile, std::vector<std::uint8_t>(16, 0));
 
     runner::RunnerState state;
-    state.device = device.device().root();
+    state.device = &device.device().device();
     state.moduleFolder = kModuleFolder;
     std::vector<ORVItem> due;
     const bool performs = runner::getData(state, line, &device.store(), due);

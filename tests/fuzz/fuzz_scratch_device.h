@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/files/device_root.h"
 
 namespace orlavo::fuzz {
@@ -27,6 +29,8 @@ class ScratchDevice {
         path_ = pattern;
         std::filesystem::create_directories(path_ / "fs" / "Program Files" / "Orlavo");
         std::filesystem::create_directories(path_ / ".ipc");
+        // Empty: nothing the targets run reads it, but a Device opens only a device root.
+        std::ofstream(path_ / "device.db").flush();
     }
     ~ScratchDevice() {
         std::error_code ignored;
@@ -36,6 +40,15 @@ class ScratchDevice {
     ScratchDevice& operator=(const ScratchDevice&) = delete;
 
     ce::DeviceRoot root() const { return ce::DeviceRoot(path_); }
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const {
+        if (!device_) {
+            auto opened = ce::Device::open(path_);
+            if (!opened) std::abort();
+            device_.emplace(std::move(*opened));
+        }
+        return *device_;
+    }
 
     // The host file of a file in the product's folder "\Program Files\Orlavo".
     std::filesystem::path productFile(const std::string& name) const {
@@ -44,6 +57,7 @@ class ScratchDevice {
 
   private:
     std::filesystem::path path_;
+    mutable std::optional<ce::Device> device_;
 };
 
 inline void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -53,7 +53,8 @@ class ScratchStore {
         const auto identity =
             StoreIdentity::at(device_.root(), u"\\Program Files\\Orlavo\\storage.dat");
         if (!identity) std::abort();
-        store_.emplace(*identity, 1000, [] { return kConversionTime; });
+        device_.device().clock().setFake(kConversionTime);
+        store_.emplace(*identity, device_.device(), 1000);
     }
     const LockedStore& store() const { return *store_; }
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeWholeFile(file, bytes);
 
     runner::RunnerState state;
-    state.device = device.root();
+    state.device = &device.device();
     state.moduleFolder = u"\\Program Files\\Orlavo\\";
     std::vector<ORVItem> due;
     const bool performs = runner::getData(state, kCommandLine, nullptr, due);

@@ -242,7 +242,8 @@ TEST_F(AppInstallerTest, TheSetupLibraryCanKeepTheProductInstalled) {
     ce::NotificationTrigger trigger;
     trigger.application = kFolder + u"\\OrlavoUtil.exe";
     trigger.start = {2030, 1, 2, 1, 9, 0, 0, 0};
-    ASSERT_TRUE(ce::setUserNotification(root(), trigger));
+    ce::Device device = openDevice();
+    ASSERT_TRUE(ce::setUserNotification(device, trigger));
     ASSERT_TRUE(registry().setString(ce::RegRoot::LocalMachine, ce::kRegFaultsKey,
                                      ce::kNotificationClearApplicationValue, trigger.application));
     setFault(ce::kNotificationClearFailuresValue, 0xFFFFFFFF);

@@ -19,9 +19,10 @@ class BootCheckTest : public InstallTest {
 
     // Runs the check and returns the device's local time just before it started.
     ce::FileTime runCheck() {
-        const ce::FileTime before = ce::localNow(&rootValue);
-        auto process = ce::startProcess(rootValue, kShared, u"");
-        EXPECT_TRUE(process);
+        ce::Device device = openDevice();
+        const ce::FileTime before = device.clock().localNow();
+        auto process = ce::startProcess(device, kShared, u"");
+        EXPECT_TRUE(process) << process.error().message();
         if (!process) return before;
         EXPECT_EQ(process->wait(60'000), ce::Process::WaitResult::Exited);
         EXPECT_EQ(process->exitCode(), 0);

@@ -25,7 +25,8 @@ TEST_P(CustomToolTest, ExitCodeAndRunnerStartFollowTheAction) {
     copyIn(BuiltFiles::customTool(), kFolder + u"\\OrlavoCustomTool.exe");
     copyIn(BuiltFiles::testRunner(), kFolder + u"\\OrlavoUtil.exe");
 
-    auto tool = ce::startProcess(root(), kFolder + u"\\OrlavoCustomTool.exe", c.commandLine);
+    ce::Device device = openDevice();
+    auto tool = ce::startProcess(device, kFolder + u"\\OrlavoCustomTool.exe", c.commandLine);
     ASSERT_TRUE(tool);
     ASSERT_EQ(tool->wait(60'000), ce::Process::WaitResult::Exited);
     EXPECT_EQ(tool->exitCode(), c.exitCode);

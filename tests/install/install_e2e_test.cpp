@@ -40,10 +40,7 @@ class InstalledDeviceTest : public InstallTest {
         return runProgram(args, folder.path());
     }
 
-    ce::FileTime deviceNow() const {
-        const ce::DeviceRoot r = root();
-        return ce::localNow(&r);
-    }
+    ce::FileTime deviceNow() const { return openDevice().clock().localNow(); }
 
     void setClock(ce::FileTime time) {
         const auto set = cedevice({"set-clock", device.string(), ce::formatDeviceTime(time)});
@@ -114,9 +111,10 @@ TEST_F(InstalledDeviceTest, AnEventStoredBeforeARebootFiresAfterIt) {
     // A runner that the installation started may still be re-arming: cleared once it has ended,
     // the notifications stay cleared.
     ASSERT_TRUE(eventually([&] { return !programOfDeviceRuns(device / "fs"); }));
-    for (const auto handle :
-         ce::getUserNotificationHandles(root()).value_or(std::vector<ce::NotificationHandle>{})) {
-        (void)ce::clearUserNotification(root(), handle);
+    ce::Device handle = openDevice();
+    for (const auto armed : ce::getUserNotificationHandles(handle).toOptional().value_or(
+             std::vector<ce::NotificationHandle>{})) {
+        (void)ce::clearUserNotification(handle, armed);
     }
     ASSERT_TRUE(notifications().empty());
 
@@ -164,7 +162,8 @@ TEST_F(InstalledDeviceTest, AfterUninstallNoNotificationOfTheRunnerRemains) {
     ce::NotificationTrigger other;
     other.application = u"\\Program Files\\Other\\OtherUtil.exe";
     other.start = ce::fileTimeToSystemTime(now + ce::kTicksPerDay);
-    ASSERT_TRUE(ce::setUserNotification(root(), other));
+    ce::Device handle = openDevice();
+    ASSERT_TRUE(ce::setUserNotification(handle, other));
 
     const auto removed = cedevice({"uninstall", device.string()});
     ASSERT_EQ(removed.exitCode, 0) << removed.err;

@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/files/device_path.h"
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 #include "tests/device/create/cedevice_runner.h"
 #include "tests/device_programs.h"
 #include "tests/eventually.h"
@@ -58,6 +60,8 @@ class InstallTest : public ::testing::Test {
     }
 
     ce::DeviceRoot root() const { return ce::DeviceRoot(device); }
+    // The device as a tool opens it.
+    ce::Device openDevice() const { return test::openDevice(device); }
 
     // The host file of a device path.
     fs::path host(std::u16string_view devicePath) const {
@@ -108,10 +112,12 @@ class InstallTest : public ::testing::Test {
 
     std::vector<ce::NotificationTrigger> notifications() const {
         std::vector<ce::NotificationTrigger> all;
-        const auto handles = ce::getUserNotificationHandles(root());
+        ce::Device device = openDevice();
+        auto handles = ce::getUserNotificationHandles(device);
         EXPECT_TRUE(handles);
-        for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-            if (auto trigger = ce::getUserNotification(root(), handle)) all.push_back(*trigger);
+        for (const auto handle :
+             std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+            if (auto trigger = ce::getUserNotification(device, handle)) all.push_back(*trigger);
         }
         return all;
     }

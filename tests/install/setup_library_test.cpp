@@ -33,7 +33,8 @@ class SetupLibraryTest : public InstallTest {
     void SetUp() override {
         InstallTest::SetUp();
         copyIn(BuiltFiles::setupLibrary(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll");
-        library = ce::Library::load(root(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll");
+        library = ce::Library::load(root(), u"\\Windows\\AppMgr\\Orlavo\\QuillonSetup.dll")
+                      .toOptional();
         ASSERT_TRUE(library);
         installExit_ = library->function<ce::InstallExitFunction>(ce::kInstallExitExport);
         uninstallInit_ = library->function<ce::UninstallInitFunction>(ce::kUninstallInitExport);
@@ -62,9 +63,10 @@ class SetupLibraryTest : public InstallTest {
             type == ce::TriggerType::Event ? ce::SystemEvent::TimeChange : ce::SystemEvent::None;
         trigger.application = application;
         if (type == ce::TriggerType::Time) trigger.start = {2030, 1, 2, 1, 9, 0, 0, 0};
-        const auto handle = ce::setUserNotification(root(), trigger);
+        ce::Device device = openDevice();
+        const auto handle = ce::setUserNotification(device, trigger);
         EXPECT_TRUE(handle);
-        return handle.value_or(0);
+        return handle ? *handle : 0;
     }
 
     std::optional<ce::Library> library;
@@ -186,7 +188,8 @@ TEST_F(SetupLibraryTest, RegistrationIsTriedFiveTimesBeforeItFails) {
         setFault(ce::kRegWriteFailuresValue, failures);
         int pauses = 0;
         ::testing::internal::CaptureStderr();
-        const int result = setup::installExit(root(), nullptr, kFolder,
+        ce::Device handle = openDevice();
+        const int result = setup::installExit(handle, nullptr, kFolder,
                                               [&](std::chrono::milliseconds) { ++pauses; });
         const std::string shown = ::testing::internal::GetCapturedStderr();
         setFault(ce::kRegWriteFailuresValue, 0);

@@ -11,6 +11,7 @@
 #include "child_roles.h"
 #include "platform/base/text.h"
 #include "shared_store.h"
+#include "platform/device/device.h"
 
 namespace orlavo::reliability {
 
@@ -44,10 +45,11 @@ int dispatch(const std::vector<std::string>& args) {
     if (args.size() < 2) return fail("usage: reliability_child ROLE DEVICE [ARGS...]");
     const std::string& role = args[0];
     const ce::DeviceRoot device(args[1]);
-    ce::setCurrentDevice(device.root());
+    auto opened = ce::Device::open(args[1]);
+    if (!opened) return fail(opened.error().message());
     const auto identity = StoreIdentity::at(device, kStoreDevicePath);
     if (!identity) return fail("no store identity on " + args[1]);
-    const ChildContext context{device, LockedStore(*identity, kChildLockTimeoutMs)};
+    const ChildContext context{device, LockedStore(*identity, *opened, kChildLockTimeoutMs)};
     const auto ms = [&](std::size_t i) { return std::chrono::milliseconds(number(args.at(i))); };
 
     if (role == "saver" && args.size() == 4) {

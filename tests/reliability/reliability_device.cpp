@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "shared_store.h"
 #include "tests/device_programs.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::reliability {
 
@@ -74,8 +75,13 @@ StoreIdentity ReliabilityDevice::storeIdentity() const {
     return StoreIdentity::at(root_, kStoreDevicePath).value();
 }
 
+ce::Device& ReliabilityDevice::device() const {
+    if (!device_) device_.emplace(test::openDevice(root_.root()));
+    return *device_;
+}
+
 LockedStore ReliabilityDevice::lockedStore(std::uint32_t lockTimeoutMs) const {
-    return LockedStore(storeIdentity(), lockTimeoutMs);
+    return LockedStore(storeIdentity(), device(), lockTimeoutMs);
 }
 
 void ReliabilityDevice::saveStore(const std::vector<ORVItem>& events) const {
@@ -123,11 +129,11 @@ void ReliabilityDevice::stopService() {
 }
 
 ce::FileTime ReliabilityDevice::now() const {
-    return ce::localNow(&root_);
+    return device().clock().localNow();
 }
 
 void ReliabilityDevice::setClock(ce::FileTime localNow) const {
-    ASSERT_TRUE(ce::setClock(root_, localNow));
+    ASSERT_TRUE(device().clock().set(localNow));
 }
 
 bool ReliabilityDevice::programRuns() const {
@@ -136,10 +142,11 @@ bool ReliabilityDevice::programRuns() const {
 
 std::vector<NotificationEntry> ReliabilityDevice::notifications() const {
     std::vector<NotificationEntry> entries;
-    const auto handles = ce::getUserNotificationHandles(root_);
-    EXPECT_TRUE(handles.has_value());
-    for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-        if (auto trigger = ce::getUserNotification(root_, handle)) {
+    auto handles = ce::getUserNotificationHandles(device());
+    EXPECT_TRUE(handles);
+    for (const auto handle :
+         std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+        if (auto trigger = ce::getUserNotification(device(), handle)) {
             entries.push_back({handle, std::move(*trigger)});
         }
     }
@@ -161,12 +168,12 @@ ce::NotificationHandle ReliabilityDevice::probeHandle() const {
     probe.type = ce::TriggerType::Time;
     probe.application = u"\\Windows\\probe.exe";
     probe.start = ce::fileTimeToSystemTime(now() + 365 * ce::kTicksPerDay);
-    const auto handle = ce::setUserNotification(root_, probe);
-    EXPECT_TRUE(handle.has_value());
+    const auto handle = ce::setUserNotification(device(), probe);
+    EXPECT_TRUE(handle);
     if (handle) {
-        EXPECT_TRUE(ce::clearUserNotification(root_, *handle));
+        EXPECT_TRUE(ce::clearUserNotification(device(), *handle));
     }
-    return handle.value_or(0);
+    return handle ? *handle : 0;
 }
 
 std::vector<ce::LogEntry> ReliabilityDevice::log(std::string_view kind) const {

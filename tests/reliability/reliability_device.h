@@ -24,6 +24,7 @@
 #include "platform/notify/notifications.h"
 #include "platform/base/time.h"
 #include "tests/platform/registry/test_process.h"
+#include "platform/device/device.h"
 
 namespace orlavo::reliability {
 
@@ -88,8 +89,12 @@ class ReliabilityDevice {
                                               const std::vector<std::string>& args = {}) const;
 
   private:
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const;
+
     test::TempFolder folder_;
     ce::DeviceRoot root_;
+    mutable std::optional<ce::Device> device_;
     bool serviceStarted_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/files/library.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::test {
 namespace {
@@ -85,9 +86,10 @@ EngineAnswer askEngine(const TestDevice& device) {
 
     EXPECT_NE(calculate(), 0);
     engine->unload();  // waits for the worker: the recalculation has finished
-    for (const auto handle : ce::getUserNotificationHandles(device.root())
-                                 .value_or(std::vector<ce::NotificationHandle>{})) {
-        const auto trigger = ce::getUserNotification(device.root(), handle);
+    ce::Device handle = test::openDevice(device.root().root());
+    for (const auto armed : ce::getUserNotificationHandles(handle).toOptional().value_or(
+             std::vector<ce::NotificationHandle>{})) {
+        const auto trigger = ce::getUserNotification(handle, armed);
         if (!trigger || trigger->type != ce::TriggerType::Time) continue;
         EXPECT_FALSE(answer.armedArguments) << "one time notification";
         answer.armedArguments = ce::toUtf8(trigger->arguments);

@@ -6,6 +6,7 @@
 
 #include "cli_test_support.h"
 #include "platform/store/clock.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::test {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(AddCommand, EachScheduleAndActionStoresTheEditorsFields) {
         for (const auto& arg : c.args) line += arg + " ";
         SCOPED_TRACE(line);
         // The clock runs on from where it was set; each case starts from the same minute.
-        ASSERT_TRUE(ce::setClock(device.root(), at(kNow)));
+        ASSERT_TRUE(test::openDevice(device.root().root()).clock().set(at(kNow)));
         const auto added = runCtl(addArgs(c.args));
         ASSERT_EQ(added.exitCode, savedExit()) << added.err;
         ASSERT_FALSE(added.out.empty());

@@ -14,6 +14,7 @@
 #include "device/create/create_device.h"
 #include "platform/store/clock.h"
 #include "platform/notify/notifications.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -154,7 +155,7 @@ TestDevice::TestDevice(ce::FileTime now) : dir_((folder_.path() / "device").stri
 #ifdef ENGINE_PATH
     fs::copy_file(ENGINE_PATH, product / "Orlavo.dll");
 #endif
-    EXPECT_TRUE(ce::setClock(root(), now));
+    EXPECT_TRUE(openDevice(root().root()).clock().set(now));
 }
 
 fs::path TestDevice::storeFile() const {
@@ -171,10 +172,12 @@ bool TestDevice::hasEngine() {
 
 std::vector<ce::FileTime> TestDevice::armedTimes() const {
     std::vector<ce::FileTime> times;
-    const auto handles = ce::getUserNotificationHandles(root());
-    EXPECT_TRUE(handles.has_value());
-    for (const auto handle : handles.value_or(std::vector<ce::NotificationHandle>{})) {
-        const auto trigger = ce::getUserNotification(root(), handle);
+    ce::Device device = openDevice(root().root());
+    auto handles = ce::getUserNotificationHandles(device);
+    EXPECT_TRUE(handles) << handles.error().message();
+    for (const auto handle :
+         std::move(handles).toOptional().value_or(std::vector<ce::NotificationHandle>{})) {
+        const auto trigger = ce::getUserNotification(device, handle);
         if (!trigger || trigger->type != ce::TriggerType::Time) continue;
         times.push_back(ce::systemTimeToFileTime(trigger->start).value_or(0));
     }

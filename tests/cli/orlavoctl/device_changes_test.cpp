@@ -13,6 +13,7 @@
 
 #include "cli_test_support.h"
 #include "platform/store/clock.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -81,7 +82,7 @@ TEST_F(DeviceChanges, SkipDisableEnableAndRemoveRoundTrip) {
     // A load counts the next uid on past the loaded ones, so the second event is not uid 2.
     const std::string pastUid = past.out.substr(0, past.out.size() - 1);
     EXPECT_EQ(pastUid, "3");
-    ASSERT_TRUE(ce::setClock(device.root(), at(kNow)));
+    ASSERT_TRUE(test::openDevice(device.root().root()).clock().set(at(kNow)));
     const json weeks = {at("2009-05-04 09:00:00"), at("2009-05-11 09:00:00")};
     EXPECT_EQ(nextTimes(1), weeks);
 

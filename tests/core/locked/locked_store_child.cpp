@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
     }
     const auto identity = orlavo::StoreIdentity::at(ce::DeviceRoot(argv[1]), ce::toUtf16(argv[2]));
     if (!identity) return fail("identity");
-    const LockedStore store(*identity, kWaitMs, [] { return orlavo::test::kConversionTime; });
+    auto device = ce::Device::open(argv[1]);
+    if (!device) return fail("device");
+    device->clock().setFake(orlavo::test::kConversionTime);
+    const LockedStore store(*identity, *device, kWaitMs);
     const std::string command = argv[3];
     if (command == "hold" && argc == 5) return hold(store, std::stol(argv[4]));
     if (command == "save-loop") return saveLoop(store);

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <thread>
 
 #include "core/orv_list.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -29,6 +31,8 @@ TempStoreDevice::TempStoreDevice() {
     path_ = pattern;
     std::filesystem::create_directories(path_ / "fs" / "Program Files" / "Orlavo");
     std::filesystem::create_directories(path_ / ".ipc");
+    // Nothing here reads it, but only a folder with one is a device root.
+    std::ofstream(path_ / "device.db").flush();
 }
 
 TempStoreDevice::~TempStoreDevice() {
@@ -41,8 +45,16 @@ StoreIdentity TempStoreDevice::identity() const {
     return StoreIdentity::at(root(), ce::toUtf16(kStoreDevicePath)).value();
 }
 
+ce::Device& TempStoreDevice::device() const {
+    if (!device_) {
+        device_.emplace(openDevice(path_));
+        device_->clock().setFake(kConversionTime);
+    }
+    return *device_;
+}
+
 LockedStore TempStoreDevice::store(std::uint32_t lockTimeoutMs) const {
-    return LockedStore(identity(), lockTimeoutMs, [] { return kConversionTime; });
+    return LockedStore(identity(), device(), lockTimeoutMs);
 }
 
 std::vector<std::string> TempStoreDevice::strayFiles() const {

@@ -13,10 +13,12 @@
 #include "core/locked_store.h"
 #include "core/store_identity.h"
 #include "locked_test_values.h"
+#include "platform/device/device.h"
 
 namespace orlavo::test {
 
-// <tmp>/orlavo-locked-XXXXXX with fs/Program Files/Orlavo and .ipc, removed at the end.
+// <tmp>/orlavo-locked-XXXXXX with fs/Program Files/Orlavo, .ipc and an empty device.db, removed at
+// the end; its Device's clock stands at the test's fixed conversion time.
 class TempStoreDevice {
   public:
     TempStoreDevice();
@@ -30,11 +32,13 @@ class TempStoreDevice {
     std::filesystem::path storeFile() const { return identity().hostPath(); }
     // Access with the test's fixed conversion clock.
     LockedStore store(std::uint32_t lockTimeoutMs = kFileLockTimeoutMs) const;
+    ce::Device& device() const;
     // Names in the store's folder besides the store (left-over temporary files).
     std::vector<std::string> strayFiles() const;
 
   private:
     std::filesystem::path path_;
+    mutable std::optional<ce::Device> device_;
 };
 
 // Saves a store of three events through a plain list: uid 1 monthly SMS, uid 2 weekly call

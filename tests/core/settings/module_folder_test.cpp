@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device_fixture.h"
+#include "tests/common/open_device.h"
 #include "platform/base/text.h"
 
 namespace orlavo {
@@ -25,11 +27,17 @@ class ModuleFolderTest : public test::DeviceTest {
         fs::copy_file(SETTINGS_PROBE, target, fs::copy_options::overwrite_existing);
     }
 
+    // The device as a tool opens it.
+    ce::Device& device() {
+        if (!device_) device_.emplace(test::openDevice(root.root()));
+        return *device_;
+    }
+
     // Waits for the started probe and reads its report.
-    std::map<std::string, std::string> report(std::optional<ce::Process> process) {
+    std::map<std::string, std::string> report(ce::Result<ce::Process> process) {
         std::map<std::string, std::string> values;
         if (!process) {
-            ADD_FAILURE() << "not started";
+            ADD_FAILURE() << "not started: " << process.error().message();
             return values;
         }
         if (process->wait(60000) != ce::Process::WaitResult::Exited || process->exitCode() != 0) {
@@ -44,6 +52,9 @@ class ModuleFolderTest : public test::DeviceTest {
         }
         return values;
     }
+
+  private:
+    std::optional<ce::Device> device_;
 };
 
 TEST(ModuleFolderOf, KeepsTheTrailingBackslash) {
@@ -54,7 +65,7 @@ TEST(ModuleFolderOf, KeepsTheTrailingBackslash) {
 
 TEST_F(ModuleFolderTest, ProgramFindsItsOwnFolder) {
     installProbe("Program Files/X/prog.exe");
-    const auto values = report(ce::startProcess(root, u"\\Program Files\\X\\prog.exe", u""));
+    const auto values = report(ce::startProcess(device(), u"\\Program Files\\X\\prog.exe", u""));
     EXPECT_EQ(values.count("folder") ? values.at("folder") : "", "\\Program Files\\X\\");
 }
 
@@ -85,13 +96,13 @@ TEST_F(ModuleFolderTest, FileAndFolderTests) {
 
 TEST_F(ModuleFolderTest, HelpViewerGetsTheReferenceInTheWindowsFolder) {
     installProbe("Windows/peghelp.exe");
-    const auto values = report(startHelpViewer(root, u"help.html#_Schedule"));
+    const auto values = report(startHelpViewer(device(), u"help.html#_Schedule"));
     EXPECT_EQ(values.count("line") ? values.at("line") : "", "\\windows\\help.html#_Schedule");
 }
 
 TEST_F(ModuleFolderTest, MissingHelpViewerIsIgnored) {
-    EXPECT_FALSE(startHelpViewer(root, u"help.html"));
-    showHelp(root, u"help.html#Main_Contents");  // returns without effect
+    EXPECT_EQ(startHelpViewer(device(), u"help.html").code(), ce::Errc::NotFound);
+    showHelp(device(), u"help.html#Main_Contents");  // returns without effect
     EXPECT_TRUE(fs::is_empty(root.fsDir()));
 }
 

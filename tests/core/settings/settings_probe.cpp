@@ -7,15 +7,15 @@
 #include <string>
 
 #include "core/module_folder.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/files/process.h"
 #include "platform/base/text.h"
 
 int main(int argc, char** argv) {
-    const ce::DeviceRoot* device = ce::currentDevice();
-    if (device == nullptr) return 3;
+    const auto device = ce::Device::openOwn();
+    if (!device) return 3;
     const auto folder = orlavo::moduleFolder();
-    std::ofstream report(device->root() / ("probe." + std::to_string(getpid())));
+    std::ofstream report(device->root().root() / ("probe." + std::to_string(getpid())));
     report << "folder=" << (folder ? ce::toUtf8(*folder) : std::string("none")) << '\n';
     report << "line=" << ce::toUtf8(ce::commandLine(argc, argv)) << '\n';
     return report.good() ? 0 : 4;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/orv_list.h"
+#include "tests/platform/device_fs/temp_device.h"
 
 namespace orlavo {
 namespace {
@@ -13,9 +14,20 @@ ce::FileTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
     return *ce::makeFileTime(y, mo, d, h, mi, s, ms);
 }
 
+// A throw-away device whose clock stands at `now`, for the list to read the time from.
+class StoppedClock {
+  public:
+    explicit StoppedClock(ce::FileTime now) { root_.device().clock().setFake(now); }
+    ce::Device* device() { return &root_.device(); }
+
+  private:
+    test::TempDevice root_;
+};
+
 TEST(OrvListCreate, NewEventDefaults) {
+    StoppedClock clock(at(2024, 5, 6, 7, 8, 9, 500));
     ORVList list;
-    list.setClock([] { return at(2024, 5, 6, 7, 8, 9, 500); });
+    list.setDevice(clock.device());
     const auto record = list.createRecord();
     const auto* item = dynamic_cast<const ORVItem*>(record.get());
     ASSERT_NE(item, nullptr);
@@ -69,8 +81,9 @@ TEST(IsOutdated, OnlySingleEventsWhoseTimeHasPassed) {
 
 TEST(OrvListDisplay, FiltersDisabledOutdatedAndActionTypes) {
     const ce::FileTime now = at(2024, 1, 10, 12);
+    StoppedClock clock(now);
     ORVList list;
-    list.setClock([now] { return now; });
+    list.setDevice(clock.device());
 
     ORVItem enabled;
     enabled.eventTime = now + 1;

@@ -8,6 +8,7 @@
 #include "platform/store/clock.h"
 #include "platform/store/device_log.h"
 #include "platform/store/registry.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::test {
 namespace {
@@ -60,7 +61,8 @@ TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
     const auto result = cedevice({"set-clock", dev, "2030-06-15 12:00:00"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto target = ce::makeFileTime(2030, 6, 15, 12, 0, 0).value();
-    const auto now = ce::localNow(&root);
+    ce::Device device = test::openDevice(root.root());
+    const auto now = device.clock().localNow();
     EXPECT_GE(now, target);
     EXPECT_LE(now, target + 60 * ce::kTicksPerSecond);
 
@@ -69,7 +71,7 @@ TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
         EXPECT_EQ(refused.exitCode, 1) << bad;
         EXPECT_TRUE(isOneErrorLine(refused.err)) << refused.err;
     }
-    EXPECT_GE(ce::localNow(&root), target) << "a refused time changes nothing";
+    EXPECT_GE(device.clock().localNow(), target) << "a refused time changes nothing";
 }
 
 TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {

@@ -183,12 +183,12 @@ TEST_F(MessageStoreTest, CallsNeedAnInitialisedSubsystemAndAMessageItsRecipients
 
 TEST_F(MessageStoreTest, TheMailProgramTransmitsWhenStartedWithSync) {
     submit({u"+491"}, u"Hi", false);
-    auto other = ce::startProcess(device.root(), u"\\Windows\\tmail.exe", u"-inbox");
+    auto other = ce::startProcess(device.device(), u"\\Windows\\tmail.exe", u"-inbox");
     ASSERT_TRUE(other);
     ASSERT_EQ(other->wait(30000), ce::Process::WaitResult::Exited);
     EXPECT_TRUE(device.log("sms").empty()) << "only -sync transmits";
 
-    auto sync = ce::startProcess(device.root(), u"\\Windows\\tmail.exe", u" -sync");
+    auto sync = ce::startProcess(device.device(), u"\\Windows\\tmail.exe", u" -sync");
     ASSERT_TRUE(sync);
     ASSERT_EQ(sync->wait(30000), ce::Process::WaitResult::Exited);
     EXPECT_EQ(sync->exitCode(), 0);

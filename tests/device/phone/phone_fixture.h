@@ -6,15 +6,18 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "device/create/create_device.h"
+#include "platform/device/device.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
 #include "platform/phone/phone_state.h"
 #include "platform/store/registry.h"
+#include "tests/common/open_device.h"
 
 namespace orlavo::test {
 
@@ -37,6 +40,11 @@ class PhoneDevice {
 
     const std::filesystem::path& folder() const { return folder_; }
     ce::DeviceRoot root() const { return ce::DeviceRoot(folder_ / "dev"); }
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const {
+        if (!device_) device_.emplace(openDevice(root().root()));
+        return *device_;
+    }
 
     ce::PhoneState phone() const {
         auto phone = ce::PhoneState::open(root());
@@ -73,6 +81,7 @@ class PhoneDevice {
 
   private:
     std::filesystem::path folder_;
+    mutable std::optional<ce::Device> device_;
 };
 
 }  // namespace orlavo::test

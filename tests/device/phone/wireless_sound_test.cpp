@@ -92,7 +92,7 @@ TEST_F(WirelessTest, ADelayedChangeTakesEffectAfterItsDelayOnAnyDeviceClock) {
                           Case{"years behind", host - kYears}}) {
         SCOPED_TRACE(c.name);
         PhoneDevice phone;
-        ASSERT_TRUE(ce::setClock(phone.root(), c.deviceNow));
+        ASSERT_TRUE(phone.device().clock().set(c.deviceNow));
         phone.setKnob(ce::kWirelessKnobs, u"Change Delay", kDelayMs);
         const auto bluetooth = [&] {
             ce::RDD* raw = nullptr;
@@ -134,7 +134,7 @@ TEST_F(WirelessTest, ADelayedChangeTakesEffectAfterItsDelayOnAnyDeviceClock) {
 TEST(DeviceClock, TheOffsetReadsTheSameInsideATransaction) {
     PhoneDevice phone;
     const ce::FileTime ahead = ce::hostLocalNow() + 3 * 365 * ce::kTicksPerDay;
-    ASSERT_TRUE(ce::setClock(phone.root(), ahead));
+    ASSERT_TRUE(phone.device().clock().set(ahead));
     auto db = ce::DeviceDb::open(phone.root());
     ASSERT_TRUE(db);
     const auto outside = ce::clockOffset(*db);

@@ -120,9 +120,9 @@ TEST_F(IdleClientsTest, DueNotificationAndClockChangeAreNotHeldUpByHangingClient
     startService();
     const auto due = install("due.exe");
     const auto changed = install("changed.exe");
-    ASSERT_TRUE(ce::setUserNotification(root(), trigger(ce::TriggerType::Event, changed)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), trigger(ce::TriggerType::Event, changed)));
     const ce::FileTime at = deviceNow() + 2 * ce::kTicksPerSecond;
-    ASSERT_TRUE(ce::setUserNotification(root(), trigger(ce::TriggerType::Time, due, at)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), trigger(ce::TriggerType::Time, due, at)));
 
     const auto hanging = hangingClients(root(), 200);
     ASSERT_TRUE(

@@ -16,6 +16,7 @@
 #include "platform/store/clock.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
+#include "tests/common/open_device.h"
 #include "tests/device/create/cedevice_runner.h"
 
 namespace orlavo::test {
@@ -29,6 +30,11 @@ class ServiceTest : public CedeviceTest {
     void TearDown() override { (void)cedevice({"stop", device.string()}); }
 
     ce::DeviceRoot root() const { return ce::DeviceRoot(device); }
+    // The device as a program of it holds it; opened on first use.
+    ce::Device& dev() {
+        if (!device_) device_.emplace(openDevice(device));
+        return *device_;
+    }
 
     // Copies the stand-in program to "\Program Files\Test\<name>"; returns its device path.
     std::u16string install(const std::string& name) const {
@@ -87,6 +93,9 @@ class ServiceTest : public CedeviceTest {
         const auto db = ce::DeviceDb::open(root());
         return ce::localNow(*db);
     }
+
+  private:
+    std::optional<ce::Device> device_;
 };
 
 // The children of `parent` that have ended but are not reaped.

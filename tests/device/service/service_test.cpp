@@ -49,12 +49,12 @@ TEST_F(ServiceTest, TimeNotificationStartsItsProgramOnTimeAndOnlyOnce) {
     // on a loaded machine.
     const ce::FileTime due = wholeMilliseconds(deviceNow() + 5 * ce::kTicksPerSecond);
     const std::u16string arguments = u"/T=\"128853828000000000\" /ID=\"3,7\"";
-    ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(program, arguments, due)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(program, arguments, due)));
     // Set and cleared again while the service runs: the service must forget it at once.
     const auto gone =
-        ce::setUserNotification(root(), timeTrigger(cleared, u"", due - ce::kTicksPerSecond));
+        ce::setUserNotification(dev(), timeTrigger(cleared, u"", due - ce::kTicksPerSecond));
     ASSERT_TRUE(gone);
-    ASSERT_TRUE(ce::clearUserNotification(root(), *gone));
+    ASSERT_TRUE(ce::clearUserNotification(dev(), *gone));
 
     ASSERT_TRUE(waitForRuns("a.exe", 1));
     const auto started = log("notification");
@@ -69,7 +69,8 @@ TEST_F(ServiceTest, TimeNotificationStartsItsProgramOnTimeAndOnlyOnce) {
     EXPECT_EQ(line.substr(line.find(' ') + 1), ce::toUtf8(arguments));
     EXPECT_TRUE(runs("cleared.exe").empty());
     // A fired time notification is dropped.
-    EXPECT_EQ(ce::getUserNotificationHandles(root()), std::vector<ce::NotificationHandle>{});
+    EXPECT_EQ(ce::getUserNotificationHandles(dev()).toOptional(),
+              std::vector<ce::NotificationHandle>{});
 
     // The program has ended; the service reaps it without waiting for another wake.
     const auto until = std::chrono::steady_clock::now() + kWaitLimit;
@@ -94,7 +95,7 @@ TEST_F(ServiceTest, EntriesDueTogetherAreAllTakenBeforeTheirProgramsStart) {
     const auto program = install("clear.exe");
     const ce::FileTime due = wholeMilliseconds(deviceNow());
     for (const std::u16string arguments : {u"1", u"2", u"3"}) {
-        ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(program, arguments, due)));
+        ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(program, arguments, due)));
     }
     startService();
     ASSERT_TRUE(waitForRuns("clear.exe", 3)) << runs("clear.exe").size() << " of 3 started";
@@ -110,9 +111,9 @@ TEST_F(ServiceTest, SetClockStartsTheTimeChangeProgramsAndWhatFellDue) {
     startService();
     const auto changed = install("changed.exe");
     const auto later = install("later.exe");
-    ASSERT_TRUE(ce::setUserNotification(root(), timeChangeTrigger(changed)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeChangeTrigger(changed)));
     const ce::FileTime noon = *ce::makeFileTime(2031, 5, 6, 12, 0, 0);
-    ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(later, u"/late", noon)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(later, u"/late", noon)));
 
     ASSERT_EQ(cedevice({"set-clock", device.string(), "2031-05-06 11:00:00"}).exitCode, 0);
     ASSERT_TRUE(waitForRuns("changed.exe", 1));
@@ -123,10 +124,10 @@ TEST_F(ServiceTest, SetClockStartsTheTimeChangeProgramsAndWhatFellDue) {
     ASSERT_EQ(cedevice({"set-clock", device.string(), "2031-05-06 12:00:05"}).exitCode, 0);
     ASSERT_TRUE(waitForRuns("changed.exe", 2));
     ASSERT_TRUE(waitForRuns("later.exe", 1));
-    const auto handles = ce::getUserNotificationHandles(root());
+    const auto handles = ce::getUserNotificationHandles(dev());
     ASSERT_TRUE(handles);
     ASSERT_EQ(handles->size(), 1u);
-    EXPECT_EQ(ce::getUserNotification(root(), handles->front())->application, changed);
+    EXPECT_EQ(ce::getUserNotification(dev(), handles->front())->application, changed);
     // Time-change starts are logged with the time of the change.
     const auto started = log("notification");
     ASSERT_EQ(started.size(), 3u);
@@ -139,19 +140,19 @@ TEST_F(ServiceTest, NotificationsThatFellDueWhileDownFireOnceAtStart) {
     const auto missed = install("missed.exe");
     const auto marker = install("marker.exe");
     const ce::FileTime now = deviceNow();
-    ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(missed, u"", now - ce::kTicksPerHour)));
-    ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(missed, u"", now + ce::kTicksPerDay)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(missed, u"", now - ce::kTicksPerHour)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(missed, u"", now + ce::kTicksPerDay)));
 
     startService();
     ASSERT_TRUE(waitForRuns("missed.exe", 1));
     ASSERT_EQ(cedevice({"stop", device.string()}).exitCode, 0);
 
     // A later due marker fires after anything earlier would have: the missed one is gone.
-    ASSERT_TRUE(ce::setUserNotification(root(), timeTrigger(marker, u"", now)));
+    ASSERT_TRUE(ce::setUserNotification(dev(), timeTrigger(marker, u"", now)));
     startService();
     ASSERT_TRUE(waitForRuns("marker.exe", 1));
     EXPECT_EQ(runs("missed.exe").size(), 1u);
-    const auto handles = ce::getUserNotificationHandles(root());
+    const auto handles = ce::getUserNotificationHandles(dev());
     ASSERT_TRUE(handles);
     EXPECT_EQ(handles->size(), 1u);  // the one due tomorrow
 }
@@ -243,9 +244,9 @@ TEST_F(ServiceTest, RebootEndsItsProgramsRunsStartUpAgainAndCountsTheBoot) {
 TEST_F(ServiceTest, NotificationsCommandListsTheDatabase) {
     const ce::FileTime at = *ce::makeFileTime(2009, 4, 28, 9, 0, 0);
     ASSERT_TRUE(ce::setUserNotification(
-        root(), timeTrigger(u"\\Program Files\\Orlavo\\OrlavoUtil.exe", u"/T=\"1\"", at)));
+        dev(), timeTrigger(u"\\Program Files\\Orlavo\\OrlavoUtil.exe", u"/T=\"1\"", at)));
     ASSERT_TRUE(ce::setUserNotification(
-        root(), timeChangeTrigger(u"\\Program Files\\Orlavo\\OrlavoUtil.exe")));
+        dev(), timeChangeTrigger(u"\\Program Files\\Orlavo\\OrlavoUtil.exe")));
 
     const auto listed = cedevice({"notifications", device.string(), "--json"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err;

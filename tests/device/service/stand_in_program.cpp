@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/notify/notifications.h"
+#include "platform/device/device.h"
 
 int main(int argc, char** argv) {
     const char* device = std::getenv("CE_DEVICE");
@@ -23,10 +24,11 @@ int main(int argc, char** argv) {
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);
     if (name.rfind("clear", 0) == 0) {
-        const ce::DeviceRoot root{std::filesystem::path(device)};
-        for (const auto handle :
-             ce::getUserNotificationHandles(root).value_or(std::vector<ce::NotificationHandle>{})) {
-            (void)ce::clearUserNotification(root, handle);
+        auto own = ce::Device::openOwn();
+        if (!own) return 5;
+        for (const auto handle : ce::getUserNotificationHandles(*own).toOptional().value_or(
+                 std::vector<ce::NotificationHandle>{})) {
+            (void)ce::clearUserNotification(*own, handle);
         }
     }
     if (name.rfind("sleep", 0) == 0) {

@@ -96,7 +96,7 @@ TEST_F(ArmingTest, ARecalculationReplacesOnlyTheRunnersEntries) {
     foreign.type = ce::TriggerType::Event;
     foreign.event = ce::SystemEvent::TimeChange;
     foreign.application = u"\\Windows\\other.exe";
-    ASSERT_TRUE(ce::setUserNotification(device.root(), foreign));
+    ASSERT_TRUE(ce::setUserNotification(device.device(), foreign));
 
     ORVItem first = onceEvent(1, minutesAfterStart(10));
     const ORVItem second = onceEvent(2, minutesAfterStart(20));
@@ -260,9 +260,9 @@ TEST_F(ArmingTest, AGroupTooLargeForOneCommandLineIsSplitWithoutLoss) {
 TEST_F(ArmingTest, ARecalculationLeavesTheRunnersDueTriggersToTheService) {
     const auto set = [&](ce::FileTime at, std::u16string args) {
         const auto handle = ce::setUserNotification(
-            device.root(), runnerTimeTrigger(device.runnerPath(), at, args));
+            device.device(), runnerTimeTrigger(device.runnerPath(), at, args));
         EXPECT_TRUE(handle);
-        return handle.value_or(0);
+        return handle ? *handle : 0;
     };
     const ce::FileTime due = deviceStart() - 5 * ce::kTicksPerSecond;
     const auto first = set(due, arguments(due, u"1,2"));
@@ -271,7 +271,7 @@ TEST_F(ArmingTest, ARecalculationLeavesTheRunnersDueTriggersToTheService) {
     const auto bare = set(due, u"");
     (void)set(minutesAfterStart(90), arguments(minutesAfterStart(90), u"9"));
     ASSERT_TRUE(
-        ce::setUserNotification(device.root(), runnerTimeChangeTrigger(device.runnerPath())));
+        ce::setUserNotification(device.device(), runnerTimeChangeTrigger(device.runnerPath())));
     device.writeStore({onceEvent(1, due), onceEvent(2, due), onceEvent(3, due),
                        onceEvent(4, minutesAfterStart(30))});
     recalculate();

@@ -32,7 +32,7 @@ void answer(const std::string& line) {
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const ce::DeviceRoot root(argv[1]);
-    std::optional<ce::Library> library = ce::Library::load(root, ce::toUtf16(argv[2]));
+    std::optional<ce::Library> library = ce::Library::load(root, ce::toUtf16(argv[2])).toOptional();
     auto* calculate =
         library ? library->function<orlavo::CalculateEventsFunction>(orlavo::kCalculateEventsExport)
                 : nullptr;

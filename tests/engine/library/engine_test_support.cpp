@@ -20,6 +20,7 @@
 #include "platform/files/device_path.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 
 extern char** environ;
 
@@ -101,7 +102,7 @@ std::u16string EngineDevice::changeEventName() const {
 }
 
 void EngineDevice::setClockToStart() const {
-    ASSERT_TRUE(ce::setClock(root_, deviceStart()));
+    ASSERT_TRUE(device().clock().set(deviceStart()));
 }
 
 void EngineDevice::writeStore(const std::vector<ORVItem>& events) const {
@@ -126,7 +127,7 @@ void EngineDevice::setActive(std::uint32_t value) const {
 }
 
 std::optional<ce::Library> EngineDevice::load() const {
-    return ce::Library::load(root_, libraryPath());
+    return ce::Library::load(root_, libraryPath()).toOptional();
 }
 
 ce::NamedEvent EngineDevice::listen() const {
@@ -135,13 +136,18 @@ ce::NamedEvent EngineDevice::listen() const {
     return std::move(*event);
 }
 
+ce::Device& EngineDevice::device() const {
+    if (!device_) device_.emplace(openDevice(root_.root()));
+    return *device_;
+}
+
 std::vector<Notification> EngineDevice::notifications() const {
     std::vector<Notification> result;
-    const auto handles = ce::getUserNotificationHandles(root_);
+    const auto handles = ce::getUserNotificationHandles(device());
     EXPECT_TRUE(handles);
     if (!handles) return result;
     for (const ce::NotificationHandle handle : *handles) {
-        if (auto trigger = ce::getUserNotification(root_, handle)) {
+        if (auto trigger = ce::getUserNotification(device(), handle)) {
             result.push_back({handle, std::move(*trigger)});
         }
     }
@@ -163,10 +169,10 @@ ce::NotificationHandle EngineDevice::probeHandle() const {
     probe.type = ce::TriggerType::Event;
     probe.event = ce::SystemEvent::TimeChange;
     probe.application = u"\\Windows\\probe.exe";
-    const auto handle = ce::setUserNotification(root_, probe);
+    const auto handle = ce::setUserNotification(device(), probe);
     EXPECT_TRUE(handle);
     if (!handle) return 0;
-    EXPECT_TRUE(ce::clearUserNotification(root_, *handle));
+    EXPECT_TRUE(ce::clearUserNotification(device(), *handle));
     return *handle;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/store/registry.h"
 #include "platform/base/time.h"
 #include "tests/eventually.h"
+#include "platform/device/device.h"
 
 namespace orlavo::test {
 
@@ -48,6 +49,8 @@ class EngineDevice {
 
     const ce::DeviceRoot& root() const { return root_; }
     const std::filesystem::path& path() const { return root_.root(); }
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const;
     // "\Program Files\<folder>\" and the library, runner and store in it.
     std::u16string folderPath() const;
     std::u16string libraryPath() const;
@@ -86,6 +89,7 @@ class EngineDevice {
   private:
     std::string folder_;
     ce::DeviceRoot root_;
+    mutable std::optional<ce::Device> device_;
 };
 
 // One running engine_test_child on the device; killed and reaped when destroyed.

@@ -95,7 +95,7 @@ TEST_F(DeviceFilesTest, CopyFileReplacesAProgramThatIsRunning) {
     device.install(DEVICE_FS_CHILD, "Shared/QuillonCheck.exe");
     device.write("Package/QuillonCheck.exe", "replacement");
     const auto root = device.root();
-    auto running = ce::startProcess(root, u"\\Shared\\QuillonCheck.exe", u"sleep=30000");
+    auto running = ce::startProcess(device.device(), u"\\Shared\\QuillonCheck.exe", u"sleep=30000");
     ASSERT_TRUE(running);
 
     EXPECT_TRUE(ce::copyFile(root, u"\\Package\\QuillonCheck.exe", u"\\Shared\\QuillonCheck.exe"));
@@ -167,15 +167,6 @@ TEST(Wildcards, MatchLikeThePlatform) {
         EXPECT_EQ(ce::matchesWildcard(c.pattern, c.name), c.matches)
             << ce::toUtf8(c.pattern) << " vs " << ce::toUtf8(c.name);
     }
-}
-
-TEST(DeviceFilesOnCurrentDevice, FormsWithoutARootUseTheProcessDevice) {
-    TempDevice device;
-    device.write("Windows/x.txt", "x");
-    ce::setCurrentDevice(device.path());
-    EXPECT_EQ(ce::fileAttributes(u"\\WINDOWS\\X.TXT"), ce::kFileAttributeNormal);
-    EXPECT_TRUE(ce::createFolders(u"\\Temp"));
-    EXPECT_TRUE(fs::is_directory(device.fs("Temp")));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 #include "platform/files/module_path.h"
 #include "platform/files/process.h"
 #include "platform/base/text.h"
@@ -51,14 +51,14 @@ std::string extraDescriptors() {
 int main(int argc, char** argv) {
     const std::string fds = extraDescriptors();
     const std::u16string line = ce::commandLine(argc, argv);
-    const ce::DeviceRoot* device = ce::currentDevice();
-    if (device == nullptr) return 3;
+    const auto device = ce::Device::openOwn();
+    if (!device) return 3;
 
-    std::ofstream report(device->root() / ("report." + std::to_string(getpid())));
+    std::ofstream report(device->root().root() / ("report." + std::to_string(getpid())));
     report << "argc=" << argc << '\n';
     report << "line=" << hex(ce::toUtf8(line)) << '\n';
     if (const char* named = std::getenv("CE_DEVICE")) report << "env=" << hex(named) << '\n';
-    report << "root=" << hex(device->root().native()) << '\n';
+    report << "root=" << hex(device->root().root().native()) << '\n';
     if (const auto self = ce::modulePath()) report << "module=" << hex(ce::toUtf8(*self)) << '\n';
     report << "fds=" << fds << '\n';
     report.close();

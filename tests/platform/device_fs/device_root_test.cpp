@@ -1,6 +1,6 @@
 // How a program finds its device and its own path: started by the host (not through the device's
 // process start, which would set CE_DEVICE itself), from inside a device's fs/ and from outside.
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -83,41 +83,6 @@ TEST(DeviceDiscovery, NoDeviceWithoutCeDeviceOrWithAFolderThatIsNoDevice) {
     EXPECT_EQ(runHost(DEVICE_FS_CHILD, "").exitCode, 3);
     fs::remove(device.path() / "device.db");
     EXPECT_EQ(runHost(DEVICE_FS_CHILD, device.path().c_str()).exitCode, 3);
-}
-
-TEST(DeviceDiscovery, FindDeviceRootInThisProcessReadsCeDevice) {
-    TempDevice device;
-    setenv("CE_DEVICE", device.path().c_str(), 1);
-    const auto found = ce::findDeviceRoot();
-    unsetenv("CE_DEVICE");
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->root(), device.path());
-    EXPECT_EQ(ce::findDeviceRoot(), std::nullopt);
-}
-
-TEST(DeviceDiscovery, ADeviceOfAnotherUserIsNotTheProcesssDevice) {
-    TempDevice device;
-    if (::chown(device.path().c_str(), 65534, 65534) != 0) {
-        GTEST_SKIP() << "giving a folder to another user needs root";
-    }
-    setenv("CE_DEVICE", device.path().c_str(), 1);
-    const auto found = ce::findDeviceRoot();
-    unsetenv("CE_DEVICE");
-    EXPECT_EQ(found, std::nullopt);
-}
-
-TEST(DeviceDiscovery, SetCurrentDeviceReplacesTheDeviceAndKeepsOldPointersValid) {
-    TempDevice first;
-    TempDevice second;
-    ce::setCurrentDevice(first.path());
-    const ce::DeviceRoot* before = ce::currentDevice();
-    ASSERT_NE(before, nullptr);
-    EXPECT_EQ(before->root(), first.path());
-
-    ce::setCurrentDevice(second.path());
-    EXPECT_EQ(ce::currentDevice()->root(), second.path());
-    EXPECT_EQ(before->root(), first.path());
-    EXPECT_EQ(ce::toHostPath(u"\\Windows"), second.fs("Windows"));
 }
 
 TEST(ModulePath, TheTestProgramItselfIsOnNoDevice) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/files/module_path.h"
 #include "temp_device.h"
 
@@ -53,16 +54,27 @@ TEST_F(LibraryTest, AMovedHandleKeepsTheLibraryLoaded) {
     EXPECT_EQ(moved.function<int()>("OrlavoTestAnswer")(), 42);
 }
 
-TEST_F(LibraryTest, MissingOrUnloadableFilesFail) {
+TEST_F(LibraryTest, MissingOrUnloadableFilesFailWithTheirCause) {
     device.write("Program Files/Demo/Broken.dll", "not a library");
     device.write("Program Files/Other/libc.so.6", "");
     const auto root = device.root();
-    EXPECT_FALSE(ce::Library::load(root, u"\\Program Files\\Demo\\Missing.dll"));
-    EXPECT_FALSE(ce::Library::load(root, u"\\Program Files\\Demo\\Broken.dll"));
-    EXPECT_FALSE(ce::Library::load(root, u"\\Program Files\\Demo"));
-    EXPECT_FALSE(ce::Library::load(root, u"\\..\\..\\lib\\libc.so.6"));
-    // A bare name is looked for in \Windows only, never among the host's libraries.
-    EXPECT_FALSE(ce::Library::load(root, u"libc.so.6"));
+    const struct {
+        std::u16string path;
+        ce::Errc cause;
+    } cases[] = {
+        {u"\\Program Files\\Demo\\Missing.dll", ce::Errc::NotFound},
+        {u"\\Program Files\\Demo\\Broken.dll", ce::Errc::Damaged},
+        {u"\\Program Files\\Demo", ce::Errc::Refused},
+        {u"\\..\\..\\lib\\libc.so.6", ce::Errc::Refused},
+        // A bare name is looked for in \Windows only, never among the host's libraries.
+        {u"libc.so.6", ce::Errc::NotFound},
+        {u"Demo\\Orlavo.dll", ce::Errc::Invalid},
+    };
+    for (const auto& c : cases) {
+        const auto library = ce::Library::load(root, c.path);
+        ASSERT_FALSE(library) << ce::toUtf8(c.path);
+        EXPECT_EQ(library.code(), c.cause) << library.error().message();
+    }
 }
 
 std::u16string ownPathOf(const ce::Library& library) {

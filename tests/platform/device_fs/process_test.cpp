@@ -29,7 +29,7 @@ class ProcessTest : public ::testing::Test {
 
     // Runs the child to its end and returns its report.
     orlavo::test::ChildReport run(std::u16string_view line) {
-        auto process = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", line);
+        auto process = ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", line);
         EXPECT_TRUE(process);
         if (!process) return {};
         EXPECT_EQ(process->wait(kGenerous), WaitResult::Exited);
@@ -74,14 +74,15 @@ TEST_F(ProcessTest, NoParentDescriptorReachesTheChild) {
 }
 
 TEST_F(ProcessTest, WaitReportsTimeoutAndExitCode) {
-    auto exiting = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"exit=7");
+    auto exiting =
+        ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"exit=7");
     ASSERT_TRUE(exiting);
     ASSERT_EQ(exiting->wait(kGenerous), WaitResult::Exited);
     EXPECT_EQ(exiting->exitCode(), 7);
     EXPECT_EQ(exiting->wait(0), WaitResult::Exited);  // asking again is harmless
 
     auto sleeping =
-        ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"sleep=60000");
+        ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"sleep=60000");
     ASSERT_TRUE(sleeping);
     EXPECT_EQ(sleeping->wait(0), WaitResult::TimedOut);
     EXPECT_EQ(sleeping->wait(200), WaitResult::TimedOut);
@@ -105,8 +106,8 @@ TEST_F(ProcessTest, ChildrenNobodyWaitsForAreReaped) {
     pid_t detached = -1;
     pid_t dropped = -1;
     {
-        auto a = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"");
-        auto b = ce::startProcess(device.root(), u"\\Program Files\\Test\\Child.exe", u"");
+        auto a = ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"");
+        auto b = ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", u"");
         ASSERT_TRUE(a && b);
         detached = a->pid();
         dropped = b->pid();
@@ -117,30 +118,47 @@ TEST_F(ProcessTest, ChildrenNobodyWaitsForAreReaped) {
     EXPECT_TRUE(isGone(dropped));
 }
 
-TEST_F(ProcessTest, OnlyExecutableFilesStart) {
+struct RefusedStart {
+    const char* name;
+    std::u16string program;
+    std::u16string commandLine;
+    ce::Errc cause;
+};
+
+TEST_F(ProcessTest, OnlyExecutableFilesStartAndAFailedStartSaysWhy) {
     device.write("My Documents/notes.txt", "text");
-    const auto root = device.root();
-    EXPECT_FALSE(ce::startProcess(root, u"\\My Documents\\notes.txt", u""));
-    EXPECT_FALSE(ce::startProcess(root, u"\\My Documents", u""));
-    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Test\\Missing.exe", u""));
-    EXPECT_FALSE(ce::startProcess(root, u"Program Files\\Test\\Child.exe", u""));
-    EXPECT_FALSE(ce::startProcess(root, u"\\..\\..\\bin\\sh", u""));
-    EXPECT_FALSE(ce::startProcess(root, u"Child.exe", u""));  // not in \Windows
-    EXPECT_FALSE(
-        ce::startProcess(root, u"\\Program Files\\Test\\Child.exe", std::u16string(u"a\0b", 3)));
-    EXPECT_FALSE(ce::shellOpen(root, u"\\My Documents\\notes.txt", u""));
-    EXPECT_FALSE(ce::shellOpen(root, u"\\Program Files\\Test\\Missing.exe", u""));
+    const RefusedStart cases[] = {
+        {"NotExecutable", u"\\My Documents\\notes.txt", u"", ce::Errc::Refused},
+        {"Folder", u"\\My Documents", u"", ce::Errc::Refused},
+        {"Missing", u"\\Program Files\\Test\\Missing.exe", u"", ce::Errc::NotFound},
+        {"RelativeWithFolders", u"Program Files\\Test\\Child.exe", u"", ce::Errc::Invalid},
+        {"OutsideTheDevice", u"\\..\\..\\bin\\sh", u"", ce::Errc::Refused},
+        {"BareNameNotInWindows", u"Child.exe", u"", ce::Errc::NotFound},
+        {"NulInTheCommandLine", u"\\Program Files\\Test\\Child.exe", std::u16string(u"a\0b", 3),
+         ce::Errc::Refused},
+    };
+    for (const RefusedStart& c : cases) {
+        const auto started = ce::startProcess(device.device(), c.program, c.commandLine);
+        ASSERT_FALSE(started) << c.name;
+        EXPECT_EQ(started.code(), c.cause) << c.name << ": " << started.error().message();
+        EXPECT_FALSE(started.error().message().empty()) << c.name;
+    }
+    EXPECT_EQ(ce::shellOpen(device.device(), u"\\My Documents\\notes.txt", u"").code(),
+              ce::Errc::Refused);
+    EXPECT_EQ(ce::shellOpen(device.device(), u"\\Program Files\\Test\\Missing.exe", u"").code(),
+              ce::Errc::NotFound);
 }
 
 TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
     device.install(DEVICE_FS_CHILD, "Windows/tmail.exe");
     // A program is found in any case, and a bare name in \Windows.
-    auto started = ce::startProcess(device.root(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
+    auto started =
+        ce::startProcess(device.device(), u"\\PROGRAM FILES\\test\\CHILD.EXE", u"exit=0");
     ASSERT_TRUE(started);
     EXPECT_EQ(started->wait(kGenerous), WaitResult::Exited);
 
     // shellOpen does not wait; find the child by the report it leaves.
-    ASSERT_TRUE(ce::shellOpen(device.root(), u"tmail.exe", u" -sync"));
+    ASSERT_TRUE(ce::shellOpen(device.device(), u"tmail.exe", u" -sync"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::optional<orlavo::test::ChildReport> report;
     while (!report && std::chrono::steady_clock::now() < deadline) {
@@ -172,7 +190,7 @@ TEST_F(ProcessTest, AProgramStartsAsFoundWhateverItsFolderLinkPointsToLater) {
     fs::remove(device.fs("Program Files/Link"));
     fs::create_directory_symlink(device.path() / "outside", device.fs("Program Files/Link"));
 
-    auto started = ce::startProcess(root, *program, u"swapped");
+    auto started = ce::startProcess(device.device(), *program, u"swapped");
     ASSERT_TRUE(started);
     ASSERT_EQ(started->wait(kGenerous), WaitResult::Exited);
     EXPECT_EQ(started->exitCode(), 0);
@@ -185,7 +203,8 @@ TEST_F(ProcessTest, AProgramStartsAsFoundWhateverItsFolderLinkPointsToLater) {
 
     // Looked up again, the link now leads out of the device.
     EXPECT_FALSE(ce::ProgramFile::open(root, u"\\Program Files\\Link\\Child.exe"));
-    EXPECT_FALSE(ce::startProcess(root, u"\\Program Files\\Link\\Child.exe", u""));
+    EXPECT_EQ(ce::startProcess(device.device(), u"\\Program Files\\Link\\Child.exe", u"").code(),
+              ce::Errc::Refused);
 }
 
 TEST(CommandLine, JoinsArgumentsWithSingleBlanks) {

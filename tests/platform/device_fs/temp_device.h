@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/device/device.h"
+#include "tests/common/open_device.h"
 #include "platform/files/device_root.h"
 
 namespace orlavo::test {
@@ -31,6 +34,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     ce::DeviceRoot root() const { return ce::DeviceRoot(path_); }
+    // The device as a tool opens it by its path; opened on first use.
+    ce::Device& device() const {
+        if (!device_) device_.emplace(openDevice(path_));
+        return *device_;
+    }
     // A host path below fs/, given with "/" separators.
     std::filesystem::path fs(std::string_view relative = {}) const {
         return relative.empty() ? path_ / "fs" : path_ / "fs" / relative;
@@ -50,6 +58,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    mutable std::optional<ce::Device> device_;
 };
 
 inline std::string readFile(const std::filesystem::path& path) {

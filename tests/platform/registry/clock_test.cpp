@@ -52,25 +52,6 @@ TEST(HostClock, IsTheLocalWallClockWithoutZoneConversion) {
 
 using ClockTest = DeviceTest;
 
-TEST_F(ClockTest, ANewDeviceRunsOnHostTime) {
-    EXPECT_EQ(ce::clockOffset(reg().db()), 0);
-    EXPECT_TRUE(near(ce::localNow(&root), ce::hostLocalNow()));
-    EXPECT_TRUE(near(ce::localNow(nullptr), ce::hostLocalNow()));
-}
-
-TEST_F(ClockTest, SettingTheClockMovesTheDeviceTimeOnly) {
-    for (const FileTime target : {at(2030, 6, 15, 12, 0, 0), at(2001, 1, 1, 0, 0, 0)}) {
-        ASSERT_TRUE(ce::setClock(root, target));
-        const FileTime now = ce::localNow(&root);
-        EXPECT_GE(now, target);
-        EXPECT_LE(now, target + kSlack);
-        // Another device and a process without a device keep host time.
-        EXPECT_TRUE(near(ce::localNow(nullptr), ce::hostLocalNow()));
-        const auto system = ce::getLocalTime(&root);
-        EXPECT_EQ(system.year, ce::fileTimeToSystemTime(target).year);
-    }
-}
-
 TEST_F(ClockTest, TheOffsetIsKeptInTheDatabase) {
     ASSERT_TRUE(ce::setClockOffset(reg().db(), -3 * ce::kTicksPerDay));
     auto other = ce::DeviceDb::open(root);

@@ -17,7 +17,7 @@ namespace orlavo::test {
 class ActionsTest : public ::testing::Test {
   protected:
     ActionsTest() {
-        state.device = device.root();
+        state.device = &device.device();
         state.moduleFolder = u"\\Program Files\\Orlavo\\";
         state.enginePath = state.moduleFolder + u"Orlavo.dll";
         state.phonePresent = true;

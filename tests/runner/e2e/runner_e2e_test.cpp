@@ -61,9 +61,10 @@ class RunnerE2eTest : public ::testing::Test {
 
     // The start time of the runner's time trigger, when one is armed.
     std::optional<ce::FileTime> armedTime() const {
-        for (const auto handle : ce::getUserNotificationHandles(device.root())
+        for (const auto handle : ce::getUserNotificationHandles(device.device())
+                                     .toOptional()
                                      .value_or(std::vector<ce::NotificationHandle>{})) {
-            const auto trigger = ce::getUserNotification(device.root(), handle);
+            const auto trigger = ce::getUserNotification(device.device(), handle);
             if (trigger && trigger->type == ce::TriggerType::Time &&
                 ce::equalsIgnoreCase(trigger->application, kRunnerPath)) {
                 return ce::systemTimeToFileTime(trigger->start);

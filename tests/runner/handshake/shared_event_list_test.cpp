@@ -31,7 +31,9 @@ class SharedEventListTest : public ::testing::Test {
         ASSERT_TRUE(access->load());
     }
 
-    LockedStore store() const { return LockedStore(*StoreIdentity::at(device.root(), kStorePath)); }
+    LockedStore store() const {
+        return LockedStore(*StoreIdentity::at(device.root(), kStorePath), device.device());
+    }
 
     RunnerDevice device;
     SharedEventList list;

@@ -1,32 +1,39 @@
-// The early-fire check against a clock that only moves when the check sleeps.
+// The early-fire check against a device clock that only moves when the check sleeps.
 #include "runner/early_fire.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/platform/device_fs/temp_device.h"
 
 namespace orlavo::runner {
 namespace {
 
 constexpr ce::FileTime kTicksPerMs = 10'000;
 
-struct FakeClock {
-    ce::FileTime now = 0;
-    int sleeps = 0;
-    // Moves the clock by this much at the given sleep (the user sets the clock meanwhile).
-    int jumpAtSleep = 0;
-    std::int64_t jumpMs = 0;
-
-    EarlyFireClock clock() {
-        return EarlyFireClock{[this] { return now; },
-                              [this](std::chrono::milliseconds pause) {
-                                  ++sleeps;
-                                  now += static_cast<ce::FileTime>(pause.count()) * kTicksPerMs;
-                                  if (sleeps == jumpAtSleep) {
-                                      now = static_cast<ce::FileTime>(
-                                          static_cast<std::int64_t>(now) +
-                                          jumpMs * static_cast<std::int64_t>(kTicksPerMs));
-                                  }
-                              }};
+// A throw-away device whose faked clock stands at `start` and moves by each sleep; at sleep number
+// `jumpAtSleep` it moves by `jumpMs` more (the user sets the clock meanwhile).
+class FakeClock {
+  public:
+    explicit FakeClock(ce::FileTime start, int jumpAtSleep = 0, std::int64_t jumpMs = 0) {
+        ce::DeviceClock& fake = clock();
+        fake.setFake(start);
+        fake.onFakeSleep([this, &fake, jumpAtSleep, jumpMs](std::chrono::milliseconds) {
+            ++sleeps;
+            if (sleeps == jumpAtSleep) {
+                fake.setFake(static_cast<ce::FileTime>(
+                    static_cast<std::int64_t>(fake.localNow()) +
+                    jumpMs * static_cast<std::int64_t>(kTicksPerMs)));
+            }
+        });
     }
+
+    ce::DeviceClock& clock() { return device_.device().clock(); }
+    ce::FileTime now() { return clock().localNow(); }
+
+    int sleeps = 0;
+
+  private:
+    test::TempDevice device_;
 };
 
 struct EarlyCase {
@@ -51,7 +58,7 @@ TEST_P(EarlyFireTest, StaleEarlyOrOnTime) {
     EXPECT_EQ(checkEarlyFire(ce::fileTimeToSystemTime(event), fake.clock()), c.perform);
     EXPECT_EQ(fake.sleeps, c.sleeps);
     if (c.perform && c.eventFromNowMs < 30'000) {
-        EXPECT_GE(fake.now, event);  // an early start under 30 s is waited out
+        EXPECT_GE(fake.now(), event);  // an early start under 30 s is waited out
     }
 }
 
@@ -69,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EarlyFireWait, ClockSetBackDuringTheWaitEndsIt) {
     const ce::FileTime start = *ce::makeFileTime(2030, 6, 1, 12, 0);
-    FakeClock fake{start, 0, 2, -60'000};
+    FakeClock fake{start, 2, -60'000};
     EXPECT_TRUE(
         checkEarlyFire(ce::fileTimeToSystemTime(start + 10'000 * kTicksPerMs), fake.clock()));
     EXPECT_EQ(fake.sleeps, 2);

@@ -28,18 +28,18 @@ class PassTest : public ::testing::Test {
         device.saveStore(events);
         const ce::FileTime eventTime = *ce::makeFileTime(2030, 1, 1, 12, 0);
         bool marked = false;
-        runner::PassOptions options;
-        options.clock.now = [&] {
+        ce::DeviceClock& clock = device.device().clock();
+        clock.setFake(eventTime);
+        clock.onFakeRead([&] {
             if (!marked) {
                 marked = true;
                 markStore();
             }
-            return eventTime;
-        };
-        options.clock.sleep = [](std::chrono::milliseconds) {};
-        runner::RunnerState state = runner::makeRunnerState(device.root(), kRunnerPath);
+        });
+        runner::RunnerState state = runner::makeRunnerState(device.device(), kRunnerPath);
         RecordingActions actions;
-        runner::runPass(state, scheduledCommandLine(eventTime, ids), actions, options);
+        runner::runPass(state, scheduledCommandLine(eventTime, ids), actions);
+        clock.clearFake();
         return actions.calls;
     }
 

@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/device_log.h"
-#include "platform/files/device_root.h"
+#include "platform/device/device.h"
 
+// The device whose fs/ holds this library, as the engine finds its own.
 extern "C" __attribute__((visibility("default"))) std::int32_t CalculateEvents() {
-    const ce::DeviceRoot* device = ce::currentDevice();
-    return device != nullptr && ce::appendLog(*device, "calculate", nlohmann::json::object()) ? 1
-                                                                                              : 0;
+    auto device = ce::Device::openModule(reinterpret_cast<const void*>(&CalculateEvents));
+    auto db = device ? device->db() : ce::Result<ce::DeviceDb*>(device.error());
+    return db && ce::appendLog(**db, "calculate", nlohmann::json::object()) ? 1 : 0;
 }

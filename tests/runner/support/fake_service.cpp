@@ -70,7 +70,10 @@ void FakeService::serve() {
             std::lock_guard lock(mutex_);
             ++counts_[word];
         }
-        if (word == "reboot") (void)ce::appendLog(root_, "reboot", nlohmann::json::object());
+        if (word == "reboot") {
+            const auto db = ce::DeviceDb::open(root_);
+            (void)(db && ce::appendLog(*db, "reboot", nlohmann::json::object()));
+        }
         if (word != "wake") (void)::send(client, "ok\n", 3, MSG_NOSIGNAL);
         ::close(client);
     }

@@ -15,6 +15,7 @@
 #include "platform/files/device_path.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "tests/common/open_device.h"
 #include "tests/platform/registry/test_process.h"
 
 namespace orlavo::test {
@@ -84,6 +85,11 @@ RunnerDevice::~RunnerDevice() {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
+ce::Device& RunnerDevice::device() const {
+    if (!device_) device_.emplace(openDevice(root_.root()));
+    return *device_;
+}
+
 std::filesystem::path RunnerDevice::host(std::u16string_view devicePath) const {
     return ce::toHostPath(root_, devicePath).value();
 }
@@ -122,8 +128,8 @@ std::string RunnerDevice::storeBytes() const {
 }
 
 ce::Process RunnerDevice::startRunner(std::u16string_view commandLine) const {
-    auto process = ce::startProcess(root_, kRunnerPath, commandLine);
-    EXPECT_TRUE(process.has_value()) << "cannot start the runner";
+    auto process = ce::startProcess(device(), kRunnerPath, commandLine);
+    EXPECT_TRUE(process) << "cannot start the runner: " << process.error().message();
     return process ? std::move(*process) : ce::Process();
 }
 
@@ -192,11 +198,11 @@ std::optional<std::uint32_t> RunnerDevice::dword(std::u16string_view registryPat
 }
 
 ce::FileTime RunnerDevice::now() const {
-    return ce::localNow(&root_);
+    return device().clock().localNow();
 }
 
 void RunnerDevice::setClock(ce::FileTime localNow) const {
-    ASSERT_TRUE(ce::setClock(root_, localNow));
+    ASSERT_TRUE(device().clock().set(localNow));
 }
 
 ToolResult RunnerDevice::tool(std::vector<std::string> args) const {

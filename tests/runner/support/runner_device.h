@@ -14,6 +14,7 @@
 
 #include "core/orv_item.h"
 #include "platform/store/device_log.h"
+#include "platform/device/device.h"
 #include "platform/files/device_root.h"
 #include "platform/files/process.h"
 #include "platform/base/time.h"
@@ -55,6 +56,8 @@ class RunnerDevice {
 
     const ce::DeviceRoot& root() const { return root_; }
     const std::filesystem::path& path() const { return root_.root(); }
+    // The device as a tool opens it; opened on first use.
+    ce::Device& device() const;
     std::filesystem::path host(std::u16string_view devicePath) const;
     bool exists(std::u16string_view devicePath) const;
 
@@ -93,6 +96,7 @@ class RunnerDevice {
   private:
     std::filesystem::path folder_;
     ce::DeviceRoot root_{""};
+    mutable std::optional<ce::Device> device_;
 };
 
 }  // namespace orlavo::test

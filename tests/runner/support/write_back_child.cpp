@@ -9,6 +9,7 @@
 
 #include "core/locked_store.h"
 #include "core/store_identity.h"
+#include "platform/device/device.h"
 #include "runner/write_back.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     const auto identity =
         orlavo::StoreIdentity::at(device, u"\\Program Files\\Orlavo\\storage.dat");
     if (!identity) return 2;
-    const orlavo::LockedStore store(*identity);
+    auto opened = ce::Device::open(argv[1]);
+    if (!opened) return 2;
+    const orlavo::LockedStore store(*identity, *opened);
     orlavo::ORVList list;
     if (!store.lockedLoad(list) || list.find(uid) == nullptr) return 3;
     orlavo::ORVItem event = *list.find(uid);
