@@ -11,7 +11,7 @@
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
 #include "tests/device/create/private_tree.h"
-#include "tests/device_programs.h"
+#include "tests/support/device_programs.h"
 
 namespace orlavo::test {
 namespace {

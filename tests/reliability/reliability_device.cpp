@@ -15,7 +15,7 @@
 #include "platform/files/device_path.h"
 #include "platform/base/text.h"
 #include "shared_store.h"
-#include "tests/device_programs.h"
+#include "tests/support/device_programs.h"
 
 namespace orlavo::reliability {
 

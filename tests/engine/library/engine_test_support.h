@@ -19,7 +19,7 @@
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
 #include "platform/base/time.h"
-#include "tests/eventually.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 

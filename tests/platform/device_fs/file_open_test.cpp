@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fifo_release.h"
 #include "platform/files/device_path.h"
 #include "platform/base/text.h"
 #include "temp_device.h"
+#include "tests/support/fifo_release.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::returnsWithoutFifoPeer;
