@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/files/module_path.h"
-#include "temp_device.h"
+#include "tests/support/temp_device.h"
 
 using orlavo::test::TempDevice;
 
