@@ -107,7 +107,7 @@ TEST(EngineStore, RecordsEndAtTheFirstThatFails) {
 }
 
 TEST(EngineStore, LoadsFromAFileAndReportsAMissingOne) {
-    test::TempDir dir;
+    test::TempFolder dir;
     EXPECT_FALSE(loadEngineStore(dir / "storage.dat"));
     test::writeFile(dir / "storage.dat", productStore());
     const auto records = loadEngineStore(dir / "storage.dat");

@@ -38,7 +38,7 @@ class StoreSave : public ::testing::Test {
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"storage.dat"}));
     }
 
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     Bytes before;
 };
@@ -84,7 +84,7 @@ TEST_F(StoreSave, KeepsThePermissionsOfTheStore) {
 }
 
 TEST(StoreSaveTarget, FailsWithoutAPlaceToWrite) {
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     EXPECT_FALSE(list.save());  // no path
     list.setPath(dir / "missing" / "storage.dat");
