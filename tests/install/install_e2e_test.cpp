@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <thread>
 
 #include "install_test_support.h"
 #include "platform/store/clock.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
 #include "tests/device/create/private_tree.h"
-#include "tests/device_programs.h"
+#include "tests/support/device_programs.h"
 
 namespace orlavo::test {
 namespace {
@@ -45,17 +43,6 @@ class InstalledDeviceTest : public InstallTest {
     void setClock(ce::FileTime time) {
         const auto set = cedevice({"set-clock", device.string(), ce::formatDeviceTime(time)});
         ASSERT_EQ(set.exitCode, 0) << set.err;
-    }
-
-    // Waits (generously: the machine may be loaded) until `done` holds.
-    static bool eventually(const std::function<bool()>& done,
-                           std::chrono::seconds patience = std::chrono::seconds(60)) {
-        const auto until = std::chrono::steady_clock::now() + patience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
     }
 
     std::vector<ce::NotificationTrigger> runnerNotifications() const {

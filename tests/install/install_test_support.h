@@ -3,14 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/device/device.h"
@@ -18,11 +16,12 @@
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 #include "tests/device/create/cedevice_runner.h"
-#include "tests/device_programs.h"
-#include "tests/eventually.h"
-#include "tests/platform/registry/test_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/device_programs.h"
+#include "tests/support/eventually.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
@@ -170,15 +169,15 @@ class InstallTest : public ::testing::Test {
     std::vector<std::string> runnerStarts(std::u16string_view folderPath, std::size_t atLeast,
                                           std::chrono::milliseconds patience) const {
         const fs::path file = host(folderPath) / kRunnerStartsFile;
-        const auto until = std::chrono::steady_clock::now() + patience;
         std::vector<std::string> lines;
-        do {
-            lines.clear();
-            std::ifstream in(file);
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (lines.size() >= atLeast) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < until);
+        (void)eventually(
+            [&] {
+                lines.clear();
+                std::ifstream in(file);
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                return lines.size() >= atLeast;
+            },
+            patience);
         return lines;
     }
 

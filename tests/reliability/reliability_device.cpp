@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "core/orv_list.h"
 #include "core/store_identity.h"
@@ -15,8 +14,8 @@
 #include "platform/files/device_path.h"
 #include "platform/base/text.h"
 #include "shared_store.h"
-#include "tests/device_programs.h"
-#include "tests/common/open_device.h"
+#include "tests/support/device_programs.h"
+#include "tests/support/open_device.h"
 
 namespace orlavo::reliability {
 
@@ -46,13 +45,9 @@ ReliabilityDevice::ReliabilityDevice(DeviceSetup setup) : root_(folder_.path() /
         const auto installed = cedevice({"install", dir(), "--from", BIN_DIR});
         if (installed.exitCode != 0) ADD_FAILURE() << "cedevice install failed: " << installed.err;
         // The installation starts the runner once; a test begins when it has ended.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (test::programOfDeviceRuns(root_.fsDir())) {
-            if (std::chrono::steady_clock::now() > until) {
-                ADD_FAILURE() << "the runner started by the installation did not end";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!eventually([&] { return !test::programOfDeviceRuns(root_.fsDir()); },
+                        std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the runner started by the installation did not end";
         }
     } else {
         std::filesystem::create_directories(host(kProductFolder));
@@ -194,15 +189,6 @@ std::unique_ptr<test::ChildProcess> ReliabilityDevice::child(
     auto process = std::make_unique<test::ChildProcess>(all);
     EXPECT_TRUE(process->started()) << role;
     return process;
-}
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds patience) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 std::map<std::string, std::string> fieldsOf(const std::string& line) {

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,15 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "child_process.h"
 #include "core/locked_store.h"
 #include "core/orv_item.h"
 #include "platform/store/device_log.h"
 #include "platform/files/device_root.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/time.h"
-#include "tests/platform/registry/test_process.h"
 #include "platform/device/device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::reliability {
 
@@ -98,9 +98,7 @@ class ReliabilityDevice {
     bool serviceStarted_ = false;
 };
 
-// Polls the condition every 20 ms; false when it is still false after the patience.
-bool eventually(const std::function<bool()>& done,
-                std::chrono::milliseconds patience = std::chrono::seconds(60));
+using test::eventually;
 
 // The key=value fields of a child's "done ..." line.
 std::map<std::string, std::string> fieldsOf(const std::string& line);

@@ -13,7 +13,7 @@
 #include "platform/files/library.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/text.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 
 namespace orlavo::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli_test_support.h"
 #include "platform/store/clock.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 
 namespace orlavo::test {
 namespace {

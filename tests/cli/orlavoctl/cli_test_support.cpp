@@ -1,22 +1,16 @@
 #include "cli_test_support.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "core/orv_list.h"
 #include "device/create/create_device.h"
 #include "platform/store/clock.h"
 #include "platform/notify/notifications.h"
-#include "tests/common/open_device.h"
-
-extern char** environ;
+#include "tests/support/file_contents.h"
+#include "tests/support/open_device.h"
 
 namespace orlavo::test {
 
@@ -24,51 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Starts orlavoctl with stdout and stderr going to files of `folder`.
-pid_t spawnCtl(const std::vector<std::string>& args, const fs::path& folder) {
-    std::vector<std::string> argv = {ORLAVOCTL_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (folder / "out").string();
-    const std::string err = (folder / "err").string();
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-    return rc == 0 ? pid : -1;
-}
-
-int exitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::vector<std::string> ctlCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {ORLAVOCTL_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orlavoctl-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-    }
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 nlohmann::json CtlResult::json() const {
     const auto parsed = nlohmann::json::parse(out, nullptr, false);
@@ -82,37 +38,11 @@ CtlResult runCtl(const std::vector<std::string>& args) {
 }
 
 CtlProcess::CtlProcess(const std::vector<std::string>& args)
-    : pid_(spawnCtl(args, output_.path())) {}
-
-CtlProcess::~CtlProcess() {
-    if (pid_ > 0 && !status_) {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-}
-
-bool CtlProcess::running() {
-    if (pid_ <= 0 || status_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        return false;
-    }
-    return true;
-}
+    : program_(ctlCommand(args), output_.path()) {}
 
 CtlResult CtlProcess::finish() {
-    CtlResult result;
-    if (pid_ <= 0) return result;
-    if (!status_) {
-        int status = 0;
-        if (::waitpid(pid_, &status, 0) == pid_) status_ = status;
-    }
-    result.exitCode = status_ ? exitCodeOf(*status_) : -1;
-    result.out = readText(output_.path() / "out");
-    result.err = readText(output_.path() / "err");
-    return result;
+    ProgramResult result = program_.wait();
+    return CtlResult{result.exitCode, std::move(result.out), std::move(result.err)};
 }
 
 ce::FileTime at(const char* text) {
@@ -136,7 +66,7 @@ void saveStore(const fs::path& file, const std::vector<ORVItem>& records) {
 }
 
 std::vector<std::uint8_t> readBytes(const fs::path& file) {
-    const std::string text = readText(file);
+    const std::string text = readFile(file);
     return {text.begin(), text.end()};
 }
 

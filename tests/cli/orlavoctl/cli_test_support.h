@@ -1,9 +1,7 @@
-// Helpers of the orlavoctl tests: a temporary folder, running orlavoctl as a process, store files
+// Helpers of the orlavoctl tests: running orlavoctl as a process, store files
 // written by the core's list save, and throw-away devices with the product folder (and the engine,
 // when the build has one).
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -14,21 +12,10 @@
 #include "core/orv_item.h"
 #include "platform/files/device_root.h"
 #include "platform/base/time.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
-
-// <tmp>/orlavoctl-test-XXXXXX, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 struct CtlResult {
     int exitCode = -1;  // -1 when it ended by a signal
@@ -39,24 +26,21 @@ struct CtlResult {
     nlohmann::json json() const;
 };
 
-// Runs orlavoctl with the arguments (fork+exec), waiting for it to end.
+// Runs orlavoctl with the arguments, waiting for it to end.
 CtlResult runCtl(const std::vector<std::string>& args);
 
-// The same started in the background; finish() waits and collects.
+// The same started in the background; finish() waits and collects. Killed when dropped running.
 class CtlProcess {
   public:
     explicit CtlProcess(const std::vector<std::string>& args);
-    ~CtlProcess();
-    CtlProcess(const CtlProcess&) = delete;
-    CtlProcess& operator=(const CtlProcess&) = delete;
+    ~CtlProcess() { program_.kill(); }
 
-    bool running();
+    bool running() { return program_.running(); }
     CtlResult finish();
 
   private:
-    TempFolder output_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
+    TempFolder output_{"orlavoctl-test"};
+    RunningProgram program_;
 };
 
 // The local time of a "YYYY-MM-DD HH:MM:SS" text; the test fails for a bad one.
@@ -84,7 +68,7 @@ class TestDevice {
     std::vector<ce::FileTime> armedTimes() const;
 
   private:
-    TempFolder folder_;
+    TempFolder folder_{"orlavoctl-test"};
     std::string dir_;
 };
 

@@ -1,10 +1,6 @@
 // Changes on a device: add, skip, unskip, disable, enable and remove round trips under the store's
 // file mutex, each followed by the device's engine re-arming.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -13,9 +9,7 @@
 
 #include "cli_test_support.h"
 #include "platform/store/clock.h"
-#include "tests/common/open_device.h"
-
-extern char** environ;
+#include "tests/support/open_device.h"
 
 namespace orlavo::test {
 namespace {
@@ -132,36 +126,16 @@ TEST_F(DeviceChanges, SkipDisableEnableAndRemoveRoundTrip) {
 
 TEST_F(DeviceChanges, AChangeWaitsForTheStoresFileMutex) {
     // The holder keeps the mutex until its stdin closes.
-    int toHolder[2];
-    int fromHolder[2];
-    ASSERT_EQ(::pipe2(toHolder, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fromHolder, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toHolder[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromHolder[1], 1);
-    std::string program = LOCK_HOLDER_PATH;
-    std::string dir = device.dir();
-    char* argv[] = {program.data(), dir.data(), nullptr};
-    pid_t holder = -1;
-    ASSERT_EQ(posix_spawn(&holder, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toHolder[0]);
-    ::close(fromHolder[1]);
-    char said[8] = {};
-    ASSERT_EQ(::read(fromHolder[0], said, 5), 5);
-    EXPECT_STREQ(said, "held\n");
+    ChildProcess holder({LOCK_HOLDER_PATH, device.dir()});
+    ASSERT_EQ(holder.readLine(), "held");
 
     CtlProcess add({"add", "--device", device.dir(), "--next24h", "09:00", "--restart"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(add.running());
     EXPECT_FALSE(std::filesystem::exists(device.storeFile()));
 
-    ::close(toHolder[1]);  // the holder releases and ends
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ::close(fromHolder[0]);
+    holder.closeInput();  // the holder releases and ends
+    EXPECT_EQ(holder.waitExit(), 0);
     const auto result = add.finish();
     EXPECT_EQ(result.exitCode, savedExit()) << result.err;
     EXPECT_EQ(result.out, "1\n");

@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "cli_test_support.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {
@@ -16,10 +16,8 @@ namespace {
 // killed then), so that a hang fails the test instead of stalling it.
 std::optional<CtlResult> runBounded(const std::vector<std::string>& args) {
     CtlProcess process(args);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (process.running()) {
-        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!eventually([&] { return !process.running(); }, std::chrono::seconds(60))) {
+        return std::nullopt;
     }
     return process.finish();
 }

@@ -10,8 +10,8 @@
 #include "core/locked_engine_store.h"
 #include "core/locked_store.h"
 #include "core/run_state_write.h"
-#include "fifo_release.h"
 #include "locked_test_support.h"
+#include "tests/support/fifo_release.h"
 
 namespace orlavo {
 namespace {

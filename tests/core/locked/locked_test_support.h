@@ -1,8 +1,6 @@
 // Helpers of the locked-store tests: a throw-away device with the store's folder, and child
-// processes (locked_store_child) started with fork+exec and read line by line.
+// processes (locked_store_child) read line by line.
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,20 +12,19 @@
 #include "core/store_identity.h"
 #include "locked_test_values.h"
 #include "platform/device/device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
-// <tmp>/orlavo-locked-XXXXXX with fs/Program Files/Orlavo, .ipc and an empty device.db, removed at
-// the end; its Device's clock stands at the test's fixed conversion time.
+// A temporary device root with fs/Program Files/Orlavo and .ipc, removed at the end; its Device's
+// clock stands at the test's fixed conversion time.
 class TempStoreDevice {
   public:
     TempStoreDevice();
-    ~TempStoreDevice();
-    TempStoreDevice(const TempStoreDevice&) = delete;
-    TempStoreDevice& operator=(const TempStoreDevice&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    ce::DeviceRoot root() const { return ce::DeviceRoot(path_); }
+    const std::filesystem::path& path() const { return temp_.path(); }
+    ce::DeviceRoot root() const { return temp_.root(); }
     StoreIdentity identity() const;
     std::filesystem::path storeFile() const { return identity().hostPath(); }
     // Access with the test's fixed conversion clock.
@@ -37,7 +34,7 @@ class TempStoreDevice {
     std::vector<std::string> strayFiles() const;
 
   private:
-    std::filesystem::path path_;
+    TempDevice temp_;
     mutable std::optional<ce::Device> device_;
 };
 
@@ -50,23 +47,21 @@ inline constexpr std::uint32_t kSampleUids[] = {1, 2, 3};
 class StoreChild {
   public:
     StoreChild(const TempStoreDevice& device, const std::vector<std::string>& args);
-    ~StoreChild();
-    StoreChild(const StoreChild&) = delete;
-    StoreChild& operator=(const StoreChild&) = delete;
 
     // The next line the child wrote, or nullopt when none comes in time (or it ended).
     std::optional<std::string> readLine(
-        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+        std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        return process_.readLine(timeout);
+    }
     // The exit code once the child ended by itself (-1 for a signal); nullopt when it has not
     // ended in time.
-    std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    void kill();
+    std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        return process_.waitExit(timeout);
+    }
+    void kill() { process_.kill(); }
 
   private:
-    pid_t pid_ = -1;
-    std::optional<int> exitCode_;
-    int fromChild_ = -1;
-    std::string buffered_;
+    ChildProcess process_;
 };
 
 }  // namespace orlavo::test

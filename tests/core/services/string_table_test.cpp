@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo {
 namespace {
@@ -196,16 +196,8 @@ TEST(StringTable, WantedSectionName) {
 
 class StringTableFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "orlavo-strings-XXXXXX");
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    test::TempFolder folder_;
+    const std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(StringTableFile, LoadsFromFileAndFailsEmptyWhenUnreadable) {

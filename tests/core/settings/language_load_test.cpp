@@ -8,8 +8,8 @@
 #include <string>
 
 #include "device_fixture.h"
-#include "fifo_release.h"
 #include "platform/store/locale.h"
+#include "tests/support/fifo_release.h"
 
 namespace orlavo {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 #include "platform/base/text.h"
 
 namespace orlavo {

@@ -41,7 +41,7 @@ class BufferedIo : public ::testing::Test {
         return UniqueFd(::open(file().c_str(), flags | O_CLOEXEC, 0600));
     }
 
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::vector<std::size_t> sizes = fieldSizes();
     const std::vector<std::uint8_t> all =
         pattern(std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}));

@@ -122,7 +122,7 @@ TEST(EngineStore, RecordsEndAtTheFirstThatFailsWhichTheReadNames) {
 }
 
 TEST(EngineStore, LoadsFromAFileAndReportsAMissingOne) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const auto missing = loadEngineStore(dir / "storage.dat");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.code(), ce::Errc::NotFound);

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/orv_list.h"
-#include "tests/platform/device_fs/temp_device.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo {
 namespace {

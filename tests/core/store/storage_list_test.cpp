@@ -321,7 +321,7 @@ TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
     EXPECT_FALSE(list.load(in));
     EXPECT_EQ(uids(list), (std::vector<std::uint32_t>{8}));
 
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList fromFile;
     EXPECT_FALSE(fromFile.load());  // no path
     fromFile.setPath(dir / "storage.dat");
@@ -331,7 +331,7 @@ TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
 }
 
 TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     list.setPath(dir / "storage.dat");
     auto monthly = event(0, SEND_SMS);
@@ -359,7 +359,7 @@ TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
 // The test-run file puts a 16-byte time before its records; a reader started there reports the
 // file's own offsets.
 TEST(StorageListFile, ReaderOffsetsCountFromTheFileStart) {
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVItem item;
     item.actionType = POWER_OFF;
     MemoryWriter record;
@@ -378,7 +378,7 @@ TEST(StorageListFile, ReaderOffsetsCountFromTheFileStart) {
 }
 
 TEST(StorageListFile, LargeStoreRoundTripsThroughTheBufferedFileIo) {
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     list.setPath(dir / "storage.dat");
     for (int i = 0; i < 5000; ++i) {

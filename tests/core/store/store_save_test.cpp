@@ -41,7 +41,7 @@ class StoreSave : public ::testing::Test {
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"storage.dat"}));
     }
 
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     Bytes before;
 };
@@ -87,7 +87,7 @@ TEST_F(StoreSave, KeepsThePermissionsOfTheStore) {
 }
 
 TEST(StoreSaveTarget, FailsWithoutAPlaceToWrite) {
-    test::TempDir dir;
+    test::TempFolder dir;
     ORVList list;
     EXPECT_FALSE(list.save());  // no path
     list.setPath(dir / "missing" / "storage.dat");
@@ -127,7 +127,7 @@ TEST(StoreSaveCause, EachFailureNamesItsCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
+        test::TempFolder dir;
         ORVList list;
         fill(list, 2);
         c.prepare(dir.path(), list);

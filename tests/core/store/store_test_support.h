@@ -1,7 +1,5 @@
-// Helpers of the store tests: hand-written record bytes and a temporary folder per test.
+// Helpers of the store tests: hand-written record bytes and the files they go into.
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
@@ -45,34 +45,6 @@ class ByteBuilder {
         return *this;
     }
     Bytes bytes_;
-};
-
-// A folder of its own, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orlavo-store-XXXXXX");
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            out.push_back(entry.path().filename().string());
-        }
-        return out;
-    }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline Bytes readFile(const std::filesystem::path& path) {

@@ -8,7 +8,7 @@
 #include "platform/store/clock.h"
 #include "platform/store/device_log.h"
 #include "platform/store/registry.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 
 namespace orlavo::test {
 namespace {

@@ -1,10 +1,14 @@
 // Runs the built cedevice tool inside a test's temporary folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "tests/platform/registry/test_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <tuple>
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -17,29 +16,20 @@
 #include "platform/store/device_log.h"
 #include "platform/phone/phone_state.h"
 #include "platform/store/registry.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
 class PhoneDevice {
   public:
     PhoneDevice() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orlavo-phone-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        folder_ = pattern;
         std::string error;
-        if (!device::createDevice(folder_ / "dev", error)) ADD_FAILURE() << error;
-    }
-    PhoneDevice(const PhoneDevice&) = delete;
-    PhoneDevice& operator=(const PhoneDevice&) = delete;
-    ~PhoneDevice() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (!device::createDevice(folder() / "dev", error)) ADD_FAILURE() << error;
     }
 
-    const std::filesystem::path& folder() const { return folder_; }
-    ce::DeviceRoot root() const { return ce::DeviceRoot(folder_ / "dev"); }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+    ce::DeviceRoot root() const { return ce::DeviceRoot(folder() / "dev"); }
     // The device as a tool opens it; opened on first use.
     ce::Device& device() const {
         if (!device_) device_.emplace(openDevice(root().root()));
@@ -80,7 +70,7 @@ class PhoneDevice {
     }
 
   private:
-    std::filesystem::path folder_;
+    TempFolder folder_{"orlavo-phone"};
     mutable std::optional<ce::Device> device_;
 };
 

@@ -11,7 +11,7 @@
 #include "platform/phone/radio_interface.h"
 #include "platform/phone/sim.h"
 #include "platform/phone/telephony.h"
-#include "tests/eventually.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {

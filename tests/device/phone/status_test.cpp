@@ -7,7 +7,7 @@
 #include "platform/files/device_path.h"
 #include "platform/phone/radio_interface.h"
 #include "platform/base/text.h"
-#include "tests/platform/registry/test_process.h"
+#include "tests/support/child_process.h"
 
 namespace orlavo::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/phone/os_services.h"
 #include "platform/phone/sound.h"
 #include "platform/phone/wireless_devices.h"
-#include "tests/eventually.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {

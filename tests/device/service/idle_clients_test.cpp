@@ -106,12 +106,8 @@ class IdleClientsTest : public ServiceTest {
   protected:
     // Waits (bounded) for the log's entries of `kind` to number at least `count`.
     std::vector<ce::LogEntry> waitForLog(const std::string& kind, std::size_t count) const {
-        const auto until = Clock::now() + kWaitLimit;
-        auto entries = log(kind);
-        while (entries.size() < count && Clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            entries = log(kind);
-        }
+        std::vector<ce::LogEntry> entries;
+        (void)eventually([&] { return (entries = log(kind)).size() >= count; }, kWaitLimit);
         return entries;
     }
 };

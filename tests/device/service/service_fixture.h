@@ -10,14 +10,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/store/clock.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
-#include "tests/common/open_device.h"
+#include "tests/support/open_device.h"
 #include "tests/device/create/cedevice_runner.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 
@@ -58,12 +58,7 @@ class ServiceTest : public CedeviceTest {
     }
 
     bool waitForRuns(const std::string& name, std::size_t count) const {
-        const auto until = std::chrono::steady_clock::now() + kWaitLimit;
-        while (runs(name).size() < count) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return eventually([&] { return runs(name).size() >= count; }, kWaitLimit);
     }
 
     // Starts the service and returns its pid.

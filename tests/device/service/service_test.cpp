@@ -73,10 +73,7 @@ TEST_F(ServiceTest, TimeNotificationStartsItsProgramOnTimeAndOnlyOnce) {
               std::vector<ce::NotificationHandle>{});
 
     // The program has ended; the service reaps it without waiting for another wake.
-    const auto until = std::chrono::steady_clock::now() + kWaitLimit;
-    while (!zombieChildren(service).empty() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    (void)eventually([&] { return zombieChildren(service).empty(); }, kWaitLimit);
     EXPECT_EQ(zombieChildren(service), std::vector<pid_t>{});
 }
 
@@ -181,13 +178,13 @@ TEST_F(ServiceTest, ForegroundServiceEndedBySignalLeavesTheDeviceStartable) {
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
         RunningProgram foreground({CEDEVICE, "run", device.string()}, folder.path());
-        const auto until = std::chrono::steady_clock::now() + kWaitLimit;
         std::optional<pid_t> service;
-        while (!(service = device::ServiceLock::runningService(root())) || *service == 0 ||
-               ce::requestService(root(), ce::ServiceRequest::Wake) != ce::ServiceAnswer::Done) {
-            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the service did not come up";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        const auto up = [&] {
+            service = device::ServiceLock::runningService(root());
+            return service && *service != 0 &&
+                   ce::requestService(root(), ce::ServiceRequest::Wake) == ce::ServiceAnswer::Done;
+        };
+        ASSERT_TRUE(eventually(up, kWaitLimit)) << "the service did not come up";
         ASSERT_EQ(::kill(*service, signal), 0);
         const auto ended = foreground.wait();
         if (signal == SIGTERM) {

@@ -3,8 +3,6 @@
 // load the engine as the editor and the runner do.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -19,8 +17,10 @@
 #include "platform/notify/notifications.h"
 #include "platform/store/registry.h"
 #include "platform/base/time.h"
-#include "tests/eventually.h"
 #include "platform/device/device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
@@ -38,14 +38,11 @@ struct Notification {
     ce::NotificationTrigger trigger;
 };
 
-// <tmp>/orlavo-engine-XXXXXX: device.db with the registry, fs/ with "\Program Files", and the
-// engine library copied into "\Program Files\<folder>\Orlavo.dll". Removed at the end.
+// A temporary device root: device.db with the registry, fs/ with "\Program Files", and the engine
+// library copied into "\Program Files\<folder>\Orlavo.dll". Removed at the end.
 class EngineDevice {
   public:
     explicit EngineDevice(const std::string& folder = "Orlavo");
-    ~EngineDevice();
-    EngineDevice(const EngineDevice&) = delete;
-    EngineDevice& operator=(const EngineDevice&) = delete;
 
     const ce::DeviceRoot& root() const { return root_; }
     const std::filesystem::path& path() const { return root_.root(); }
@@ -88,33 +85,32 @@ class EngineDevice {
 
   private:
     std::string folder_;
-    ce::DeviceRoot root_;
+    TempDevice temp_{RootStart::kEmpty};
+    ce::DeviceRoot root_{temp_.path()};
     mutable std::optional<ce::Device> device_;
 };
 
 // One running engine_test_child on the device; killed and reaped when destroyed.
 class EngineChild {
   public:
-    // `environment` adds "NAME=value" entries to the test's own environment.
+    // `environment` changes the test's own environment for the child ("NAME=value").
     EngineChild(const EngineDevice& device, const std::u16string& libraryPath,
                 const std::vector<std::string>& environment = {});
-    ~EngineChild();
-    EngineChild(const EngineChild&) = delete;
-    EngineChild& operator=(const EngineChild&) = delete;
 
     void send(const std::string& line);
     // The next answer line, or nullopt when none comes in time.
     std::optional<std::string> readLine(
-        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+        std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        return process_.readLine(timeout);
+    }
     // The exit code once the child ended (-1 after a signal); nullopt when it has not ended in
     // time.
-    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+    std::optional<int> waitExit(std::chrono::milliseconds timeout) {
+        return process_.waitExit(timeout);
+    }
 
   private:
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffered_;
+    ChildProcess process_;
 };
 
 }  // namespace orlavo::test

@@ -9,7 +9,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 
@@ -40,13 +41,13 @@ inline std::optional<ChildReport> readChildReport(const std::filesystem::path& r
 
 // For a child nobody waits for: the report once the child has written it (up to 20 s).
 inline std::optional<ChildReport> awaitChildReport(const std::filesystem::path& root, pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto report = readChildReport(root, pid);
-        if (report && report->count("fds") != 0) return report;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    std::optional<ChildReport> report;
+    const auto written = [&] {
+        report = readChildReport(root, pid);
+        return report && report->count("fds") != 0;
+    };
+    if (!eventually(written, std::chrono::seconds(20))) return std::nullopt;
+    return report;
 }
 
 }  // namespace orlavo::test

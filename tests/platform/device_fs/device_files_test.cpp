@@ -10,7 +10,8 @@
 
 #include "platform/files/process.h"
 #include "platform/base/text.h"
-#include "temp_device.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::readFile;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/base/text.h"
-#include "temp_device.h"
+#include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::TempDevice;

@@ -3,9 +3,7 @@
 #include "platform/device/device.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,9 +14,8 @@
 #include "platform/files/device_path.h"
 #include "platform/files/module_path.h"
 #include "platform/base/text.h"
-#include "temp_device.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::readChildReport;
@@ -34,24 +31,12 @@ struct HostRun {
 // Runs a host program to its end with the test's environment, CE_DEVICE replaced by `ceDevice`
 // (or removed when it is null).
 HostRun runHost(const fs::path& program, const char* ceDevice) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (!std::string_view(*e).starts_with("CE_DEVICE=")) env.emplace_back(*e);
-    }
-    if (ceDevice != nullptr) env.push_back(std::string("CE_DEVICE=") + ceDevice);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-
-    HostRun run;
-    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return run;
-    int status = 0;
-    if (waitpid(run.pid, &status, 0) == run.pid && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    return run;
+    const orlavo::test::TempFolder output;
+    orlavo::test::RunningProgram running(
+        {program.string()}, output.path(),
+        {ceDevice != nullptr ? std::string("CE_DEVICE=") + ceDevice : std::string("CE_DEVICE")});
+    const pid_t pid = running.pid();
+    return {pid, running.wait().exitCode};
 }
 
 TEST(DeviceDiscovery, AProgramInsideFsBelongsToThatDeviceWhateverCeDeviceSays) {

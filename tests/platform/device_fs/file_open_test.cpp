@@ -9,12 +9,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "fifo_release.h"
 #include "platform/files/device_path.h"
 #include "platform/base/text.h"
-#include "temp_device.h"
+#include "tests/support/fifo_release.h"
+#include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::returnsWithoutFifoPeer;

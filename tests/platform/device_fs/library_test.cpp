@@ -9,7 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/files/module_path.h"
-#include "temp_device.h"
+#include "tests/support/temp_device.h"
 
 using orlavo::test::TempDevice;
 

@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "child_report.h"
 #include "platform/base/text.h"
-#include "temp_device.h"
+#include "tests/support/eventually.h"
+#include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
 using orlavo::test::awaitChildReport;
@@ -93,13 +93,9 @@ TEST_F(ProcessTest, WaitReportsTimeoutAndExitCode) {
 }
 
 bool isGone(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        // A zombie keeps its /proc entry until it is reaped.
-        if (!fs::exists("/proc/" + std::to_string(pid))) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    // A zombie keeps its /proc entry until it is reaped.
+    return orlavo::test::eventually([pid] { return !fs::exists("/proc/" + std::to_string(pid)); },
+                                    std::chrono::seconds(20));
 }
 
 TEST_F(ProcessTest, ChildrenNobodyWaitsForAreReaped) {
@@ -159,18 +155,17 @@ TEST_F(ProcessTest, ShellOpenStartsAProgramWithItsParameters) {
 
     // shellOpen does not wait; find the child by the report it leaves.
     ASSERT_TRUE(ce::shellOpen(device.device(), u"tmail.exe", u" -sync"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::optional<orlavo::test::ChildReport> report;
-    while (!report && std::chrono::steady_clock::now() < deadline) {
+    const auto reported = [&] {
         for (const auto& entry : fs::directory_iterator(device.path())) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("report.") && name != "report." + std::to_string(started->pid())) {
                 report = awaitChildReport(device.path(), std::stoi(name.substr(7)));
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(report);
+        return report.has_value();
+    };
+    ASSERT_TRUE(orlavo::test::eventually(reported, std::chrono::seconds(20)));
     EXPECT_EQ(report->at("line"), " -sync");
     EXPECT_EQ(ce::toUtf16(report->at("module")), u"\\Windows\\tmail.exe");
 }

@@ -12,22 +12,22 @@
 #include <vector>
 
 #include "platform/files/device_root.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
 // A fresh device root with its .ipc folder, removed with everything in it at the end.
 class TempDeviceRoot {
   public:
-    TempDeviceRoot();
-    ~TempDeviceRoot();
-    TempDeviceRoot(const TempDeviceRoot&) = delete;
-    TempDeviceRoot& operator=(const TempDeviceRoot&) = delete;
+    TempDeviceRoot() { temp_.makeFolder(".ipc"); }
 
     const ce::DeviceRoot& device() const { return device_; }
-    const std::filesystem::path& path() const { return device_.root(); }
+    const std::filesystem::path& path() const { return temp_.path(); }
 
   private:
-    ce::DeviceRoot device_;
+    TempDevice temp_{RootStart::kEmpty};
+    ce::DeviceRoot device_{temp_.path()};
 };
 
 std::int64_t monotonicNs();
@@ -36,12 +36,8 @@ std::int64_t monotonicNs();
 class Child {
   public:
     explicit Child(const std::filesystem::path& root);
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
 
-    pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return process_.pid(); }
 
     void send(const std::string& line);
     // The next answer line, or nullopt when none comes within the time.
@@ -52,15 +48,13 @@ class Child {
     // Starts a blocking command: sends it, reads "entering", then waits until the child sleeps.
     void startWait(const std::string& line);
 
-    void kill();
-    // Ends the child by closing its input and returns its wait status (as waitpid gives it).
+    void kill() { process_.kill(); }
+    // Ends the child by closing its input and returns its wait status (as waitpid gives it); -1
+    // when it does not end.
     int finish();
 
   private:
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffered_;
+    ChildProcess process_;
 };
 
 // Splits an answer into its words.

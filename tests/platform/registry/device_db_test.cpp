@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/device_db.h"
-#include "test_process.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 namespace {

@@ -8,7 +8,9 @@
 #include "platform/store/data_protection.h"
 #include "platform/store/device_db.h"
 #include "platform/store/registry.h"
-#include "test_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 

@@ -5,6 +5,7 @@
 #include "device/phone/mail_transmit.h"
 #include "platform/phone/message_store.h"
 #include "platform/files/process.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(SmsTest, TheMailProgramsSendTransmitsTheStoredMessages) {
     EXPECT_TRUE(runner::sendSms(state, smsEvent(u"123", u"Hi", false), 1));
     runner::startMailSync(state);
     // The mail program runs on its own; wait for what it logs.
-    for (int i = 0; i < 300 && device.log("sms").empty(); ++i) std::this_thread::sleep_for(100ms);
+    (void)eventually([&] { return !device.log("sms").empty(); }, 30s);
     const auto log = device.log("sms");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].fields["to"], "123");

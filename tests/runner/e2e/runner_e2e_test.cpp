@@ -4,29 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <thread>
 
-#include "child_process.h"
 #include "platform/store/clock.h"
 #include "platform/notify/notifications.h"
 #include "platform/base/text.h"
 #include "runner_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool eventually(const std::function<bool()>& done, std::chrono::seconds patience = 90s) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 class RunnerE2eTest : public ::testing::Test {
   protected:

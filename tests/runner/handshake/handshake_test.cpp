@@ -8,10 +8,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "child_process.h"
 #include "core/change_handshake.h"
 #include "platform/ipc/named_event.h"
 #include "runner_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {
@@ -105,12 +106,9 @@ TEST_F(HandshakeTest, EditorKilledMidHandshakeDoesNotHoldTheRunnerPastItsTimeOut
     auto editor = startEditor();
     editor->signal(SIGSTOP);
 
-    const auto begin = Clock::now();
     ChildProcess runner = startWriteBack(1, 5000ms);
-    while (!device.exists(kSyncPath) && Clock::now() - begin < 30s) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(device.exists(kSyncPath));  // the runner has signalled and waits
+    // The runner has signalled and waits.
+    ASSERT_TRUE(eventually([&] { return device.exists(kSyncPath); }, 30s));
     editor->signal(SIGKILL);
     EXPECT_EQ(runner.readLine(60s), "result 1");
     EXPECT_EQ(runner.waitExit(), 0);

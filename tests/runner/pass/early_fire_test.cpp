@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/device_fs/temp_device.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::runner {
 namespace {

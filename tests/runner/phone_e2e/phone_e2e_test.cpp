@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "core/settings.h"
 #include "fake_service.h"
@@ -12,6 +11,7 @@
 #include "platform/phone/radio_interface.h"
 #include "platform/base/text.h"
 #include "runner_device.h"
+#include "tests/support/eventually.h"
 
 namespace orlavo::test {
 namespace {
@@ -46,8 +46,7 @@ class PhoneE2eTest : public ::testing::Test {
 
     // The mail program runs on its own after the runner; waits until it has logged n messages.
     void waitForMessages(std::size_t n) {
-        for (int i = 0; i < 600 && entries("sms").size() < n; ++i)
-            std::this_thread::sleep_for(50ms);
+        (void)eventually([&] { return entries("sms").size() >= n; }, 30s);
         ASSERT_EQ(entries("sms").size(), n);
     }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,8 +14,8 @@
 #include "platform/files/device_path.h"
 #include "platform/store/registry.h"
 #include "platform/base/text.h"
-#include "tests/common/open_device.h"
-#include "tests/platform/registry/test_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 
 namespace orlavo::test {
 
@@ -25,11 +24,6 @@ namespace {
 void copyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::filesystem::create_directories(to.parent_path());
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -56,22 +50,9 @@ std::u16string scheduledCommandLine(ce::FileTime time, std::string_view ids) {
 }
 
 RunnerDevice::RunnerDevice(Product product) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orlavo-runner-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return;
-    }
-    folder_ = pattern;
-    const auto dev = folder_ / "dev";
-    const ToolResult created = tool({CEDEVICE, "create", dev.string()});
-    if (created.exitCode != 0) {
-        ADD_FAILURE() << "cedevice create failed: " << created.err;
-        return;
-    }
-    root_ = ce::DeviceRoot(dev);
     if (product == Product::kInstalledPackage) {
-        const ToolResult installed = tool({CEDEVICE, "install", dev.string(), "--from", BIN_DIR});
+        const ToolResult installed =
+            tool({CEDEVICE, "install", path().string(), "--from", BIN_DIR});
         if (installed.exitCode != 0) ADD_FAILURE() << "cedevice install failed: " << installed.err;
     } else {
         copyInto(ORLAVO_UTIL, host(kRunnerPath));
@@ -80,15 +61,7 @@ RunnerDevice::RunnerDevice(Product product) {
     copyInto(PROBE, host(kProbePath));
 }
 
-RunnerDevice::~RunnerDevice() {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-}
-
-ce::Device& RunnerDevice::device() const {
-    if (!device_) device_.emplace(openDevice(root_.root()));
-    return *device_;
-}
+ce::Device& RunnerDevice::device() const { return temp_.device(); }
 
 std::filesystem::path RunnerDevice::host(std::u16string_view devicePath) const {
     return ce::toHostPath(root_, devicePath).value();
@@ -99,7 +72,7 @@ bool RunnerDevice::exists(std::u16string_view devicePath) const {
 }
 
 std::optional<std::uint32_t> RunnerDevice::syncUid() const {
-    const std::string bytes = readAll(host(kSyncPath));
+    const std::string bytes = readFile(host(kSyncPath));
     if (bytes.size() < 4) return std::nullopt;
     return ByteReader::fromLittleEndian<std::uint32_t>(
         reinterpret_cast<const unsigned char*>(bytes.data()));
@@ -124,7 +97,7 @@ std::vector<ORVItem> RunnerDevice::loadStore() const {
 }
 
 std::string RunnerDevice::storeBytes() const {
-    return readAll(host(kStorePath));
+    return readFile(host(kStorePath));
 }
 
 ce::Process RunnerDevice::startRunner(std::u16string_view commandLine) const {
@@ -206,7 +179,7 @@ void RunnerDevice::setClock(ce::FileTime localNow) const {
 }
 
 ToolResult RunnerDevice::tool(std::vector<std::string> args) const {
-    const ProgramResult result = runProgram(args, folder_);
+    const ProgramResult result = runProgram(args, temp_.folder());
     return ToolResult{result.exitCode, result.out, result.err};
 }
 

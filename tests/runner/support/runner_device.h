@@ -18,6 +18,7 @@
 #include "platform/files/device_root.h"
 #include "platform/files/process.h"
 #include "platform/base/time.h"
+#include "tests/support/temp_device.h"
 
 namespace orlavo::test {
 
@@ -50,9 +51,6 @@ struct ToolResult {
 class RunnerDevice {
   public:
     explicit RunnerDevice(Product product = Product::kRunnerWithStandInEngine);
-    ~RunnerDevice();
-    RunnerDevice(const RunnerDevice&) = delete;
-    RunnerDevice& operator=(const RunnerDevice&) = delete;
 
     const ce::DeviceRoot& root() const { return root_; }
     const std::filesystem::path& path() const { return root_.root(); }
@@ -94,9 +92,8 @@ class RunnerDevice {
     ToolResult tool(std::vector<std::string> args) const;
 
   private:
-    std::filesystem::path folder_;
-    ce::DeviceRoot root_{""};
-    mutable std::optional<ce::Device> device_;
+    TempDevice temp_{CreatedBy{CEDEVICE}};
+    ce::DeviceRoot root_{temp_.path()};
 };
 
 }  // namespace orlavo::test
