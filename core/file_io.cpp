@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/fd_io.h"
 #include "platform/base/regular_file.h"
 
 namespace orlavo {
@@ -18,19 +19,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 std::uint64_t currentOffset(int fd) {
     const off_t offset = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
     return offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
-}
-
-bool writeFully(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
 }
 
 }  // namespace
@@ -94,7 +82,7 @@ std::size_t FileWriter::buffered() const {
 }
 
 bool FileWriter::writeOut(const unsigned char* data, std::size_t size) {
-    if (!writeFully(fd_.get(), data, size)) {
+    if (!ce::writeAll(fd_.get(), data, size)) {
         if (writeError_ == 0) writeError_ = errno;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/base/fd_io.h"
 #include "platform/base/text.h"
 #include "platform/base/unique_fd.h"
 #include "platform/files/device_path.h"
@@ -38,32 +39,6 @@ ce::Result<fs::path> secondName(const fs::path& host) {
         if (errno != EEXIST) return ce::Error::io("", errno);
     }
     return ce::Error::io("", EEXIST);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool copyBytes(int from, int to) {
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got))) return false;
-    }
 }
 
 ce::Error failure(std::u16string_view target, int err, const char* what) {
@@ -119,7 +94,7 @@ ce::Status FileTransaction::stage(const fs::path& source, std::u16string_view ta
     if (!out) return failure(target, errno, "cannot write a copy beside it");
     // Only the owner's bits: a device's files, its programs too, are private to its owner.
     int err = 0;
-    if (!copyBytes(in.get(), out.get()) || ::fchmod(out.get(), st.st_mode & S_IRWXU) != 0 ||
+    if (!ce::copyBytes(in.get(), out.get()) || ::fchmod(out.get(), st.st_mode & S_IRWXU) != 0 ||
         !out.close()) {
         err = errno;
     }

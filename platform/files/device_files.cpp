@@ -11,9 +11,10 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/files/device_path.h"
+#include "platform/base/fd_io.h"
 #include "platform/base/text.h"
 #include "platform/base/unique_fd.h"
+#include "platform/files/device_path.h"
 
 namespace ce {
 
@@ -31,32 +32,6 @@ std::uint32_t attributesOf(const struct stat& st, std::string_view hostName) {
     if ((st.st_mode & S_IWUSR) == 0) attributes |= kFileAttributeReadOnly;
     if (!hostName.empty() && hostName.front() == '.') attributes |= kFileAttributeHidden;
     return attributes == 0 ? kFileAttributeNormal : attributes;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool copyBytes(int from, int to) {
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t got = read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got))) return false;
-    }
 }
 
 // Wildcard match on upper-cased text; "*" backtracks to its last position only, which is enough

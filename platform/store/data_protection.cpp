@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/base/fd_io.h"
 #include "platform/base/unique_fd.h"
 
 namespace ce {
@@ -24,28 +25,6 @@ bool sodiumReady() {
     return sodium_init() >= 0;
 }
 
-bool readAll(int fd, std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::optional<SecretBytes> loadKey(const DeviceRoot& root) {
     UniqueFd fd(::open(root.keyPath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0) return std::nullopt;
@@ -55,7 +34,7 @@ std::optional<SecretBytes> loadKey(const DeviceRoot& root) {
         return std::nullopt;
     }
     SecretBytes key(kKeySize);
-    if (!readAll(fd.get(), key.data(), key.size())) return std::nullopt;
+    if (!readExactly(fd.get(), key.data(), key.size())) return std::nullopt;
     return key;
 }
 
