@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 TSAN_BUILD ?= build-tsan
+BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps build test test-san test-tsan run bench stress fuzz clean
@@ -44,11 +45,14 @@ test: build
 run: build
 	@scripts/run-device.sh $(BUILD)
 
+# Its own Release build, as users run the programs; GCC 12's -O3 gives false -Wrestrict warnings
+# inside libstdc++'s string concatenation.
 bench: deps
 	@scripts/install-deps.sh bench
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DORLAVO_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	@scripts/run-bench.sh $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict \
+	  -DORLAVO_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@scripts/run-bench.sh $(BENCH_BUILD)
 
 stress: build
 	cd $(BUILD) && ORLAVO_STRESS_SECONDS=600 ctest --output-on-failure -L stress
@@ -58,4 +62,4 @@ fuzz: deps
 	@scripts/run-fuzz.sh
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) build-fuzz

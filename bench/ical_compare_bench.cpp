@@ -2,13 +2,17 @@
 // recurrence iterator for the same rule, side by side in one run. Goal: ours at least 100 times
 // faster for every rule.
 //
-// Each rule is an event of ours and the RRULE that means the same, with DTSTART about three years
-// before the references. libical is given every advantage it can use: the rule is parsed once
-// outside the timing, and where icalrecur_iterator_set_start gives the right answer the iterator
-// starts at R instead of walking from DTSTART. One query of libical is: a new iterator, its start
-// set (or not), next() until the first occurrence after R, free. One query of ours is one call of
-// the rule. Both answer 64 references spread over three weeks, and both answers are compared for
-// every reference before anything is timed: a rule whose answers differ is reported and fails.
+// Each rule is an event of ours and the RRULE that means the same. The weekly rule starts a few
+// days before the references (a start years back would time libical's walk through every week in
+// between, which says nothing about the rule); the others start about three years before, which
+// libical skips when it can start at R. libical is given every advantage it can use: the rule is
+// parsed once outside the timing, one iterator per rule is made once and only moved to its start
+// for each query, and where icalrecur_iterator_set_start gives the right answer it starts at R
+// instead of walking from DTSTART. One query of libical is: the start set, next() until the first
+// occurrence after R. The ratio of the table is against that reused iterator; a new iterator per
+// query (made, started, walked, freed) is printed beside it. One query of ours is one call of the
+// rule. Both answer 64 references spread over three weeks, and every answer of every form is
+// compared before anything is timed: a rule whose answers differ is reported and fails.
 #include <libical/ical.h>
 
 #include <chrono>
@@ -110,7 +114,7 @@ StorageItem everyDays(ce::FileTime start, std::uint16_t days) {
 
 std::vector<Rule> rules() {
     // Weekday bits of ours: Monday = 1, Tuesday = 2, ..., Friday = 16.
-    const ce::FileTime monday = at(2008, 4, 28, 9, 0);
+    const ce::FileTime monday = at(2011, 4, 18, 9, 0);
     const ce::FileTime fourthTuesday = at(2008, 4, 22, 9, 0);
     const ce::FileTime twentiethWorkday = at(2008, 4, 28, 9, 0);
     const ce::FileTime lastDay = at(2008, 4, 30, 9, 0);
@@ -153,6 +157,34 @@ ce::FileTime icalNext(const icalrecurrencetype& recurrence, const icaltimetype& 
     return found;
 }
 
+// One iterator of a rule, made once and moved to its start for each query.
+class ReusedIterator {
+  public:
+    ReusedIterator(const icalrecurrencetype& recurrence, const icaltimetype& dtstart)
+        : dtstart_(dtstart), it_(icalrecur_iterator_new(recurrence, dtstart)) {}
+    ~ReusedIterator() {
+        if (it_ != nullptr) icalrecur_iterator_free(it_);
+    }
+    ReusedIterator(const ReusedIterator&) = delete;
+    ReusedIterator& operator=(const ReusedIterator&) = delete;
+
+    ce::FileTime next(ce::FileTime reference, bool startAtReference) {
+        if (it_ == nullptr) return 0;
+        const icaltimetype start = startAtReference ? toIcal(reference) : dtstart_;
+        if (icalrecur_iterator_set_start(it_, start) == 0) return 0;
+        for (;;) {
+            const icaltimetype next = icalrecur_iterator_next(it_);
+            if (icaltime_is_null_time(next)) return ce::kNoTime;
+            const ce::FileTime time = fromIcal(next);
+            if (time > reference) return time;
+        }
+    }
+
+  private:
+    icaltimetype dtstart_;
+    icalrecur_iterator* it_;
+};
+
 // Nanoseconds per query: the median of five rounds, each at least 50 ms long.
 template <typename Query>
 double nanosPerQuery(Query&& query) {
@@ -183,14 +215,16 @@ int main() {
     for (Rule& rule : rules()) {
         const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.rrule);
         const icaltimetype dtstart = toIcal(rule.dtstart);
+        ReusedIterator reused(recurrence, dtstart);
 
-        // Answers first: ours against libical from DTSTART, and whether starting at R agrees too.
+        // Answers first: ours against libical from DTSTART, and whether starting at R agrees too,
+        // for both forms of libical.
         bool same = true;
         bool startAtReference = true;
         for (const ce::FileTime r : refs) {
             const ce::FileTime ours = occurrenceAfter(rule.event, r);
             const ce::FileTime walked = icalNext(recurrence, dtstart, r, false);
-            if (ours != walked) {
+            if (ours != walked || reused.next(r, false) != walked) {
                 same = false;
                 const auto o = ce::fileTimeToSystemTime(ours);
                 const auto w = ce::fileTimeToSystemTime(walked);
@@ -202,23 +236,29 @@ int main() {
                     o.day, o.hour, o.minute, w.year, w.month, w.day, w.hour, w.minute);
                 break;
             }
-            if (icalNext(recurrence, dtstart, r, true) != walked) startAtReference = false;
+            if (icalNext(recurrence, dtstart, r, true) != walked ||
+                reused.next(r, true) != walked) {
+                startAtReference = false;
+            }
         }
 
         const double oursNs = nanosPerQuery(
             [&](std::size_t i) { gSink = gSink + occurrenceAfter(rule.event, refs[i]); });
-        const double icalNs = nanosPerQuery([&](std::size_t i) {
+        const double reusedNs = nanosPerQuery(
+            [&](std::size_t i) { gSink = gSink + reused.next(refs[i], startAtReference); });
+        const double newNs = nanosPerQuery([&](std::size_t i) {
             gSink = gSink + icalNext(recurrence, dtstart, refs[i], startAtReference);
         });
-        const double ratio = icalNs / oursNs;
+        const double ratio = reusedNs / oursNs;
         const bool met = same && ratio >= kGoalRatio;
         allSame = allSame && same;
-        std::printf("  %-30s ours %8.1f ns   libical %10.1f ns (%s)   %7.0fx   answers %s\n",
-                    rule.name, oursNs, icalNs,
-                    startAtReference ? "iterator started at R" : "iterator walks from DTSTART",
-                    ratio, same ? "equal" : "DIFFER");
+        std::printf(
+            "  %-30s ours %8.1f ns   libical reused iterator %10.1f ns (%7.0fx), new iterator "
+            "%10.1f ns (%7.0fx), %s   answers %s\n",
+            rule.name, oursNs, reusedNs, ratio, newNs, newNs / oursNs,
+            startAtReference ? "started at R" : "walking from DTSTART", same ? "equal" : "DIFFER");
         bench::printFigure({std::string("1 next occurrence: ") + rule.name, oursNs, "ns",
-                            ">= 100x libical", icalNs, ratio, met});
+                            ">= 100x libical", reusedNs, ratio, met});
     }
     // A goal missed is a figure of the table; answers that differ are a fault.
     return allSame ? 0 : 1;

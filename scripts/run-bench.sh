@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# `make bench`: runs the benchmark programs of a build (default: build) one after another and
-# prints one table of their figures: value, goal, the peer's value where a peer does the same work
-# in the same run, the ratio, and whether the goal is met. Each program's own detailed output goes
-# to <build>/bench-details.txt. Exits non-zero only when a program fails; a missed goal is a row of
-# the table.
+# `make bench`: runs the benchmark programs of a build (default: build-bench, the Release build
+# `make bench` makes) one after another and prints one table of their figures: value, goal, the
+# peer's value where a peer does the same work in the same run, the ratio, and whether the goal is
+# met. Each program's own detailed output goes to <build>/bench-details.txt. Exits non-zero only
+# when a program fails; a missed goal is a row of the table.
 set -uo pipefail
 
-build=${1:-build}
+build=${1:-build-bench}
 bin="$build/bench-bin"
 details="$build/bench-details.txt"
 figures=$(mktemp)
