@@ -26,9 +26,9 @@ int runList(const ListOptions& options) {
     const ORVList& list = *loaded->list;
 
     if (options.json) {
-        Json events = Json::array();
-        for (const ORVItem& event : list) events.push_back(recordJson(event));
-        printJson(events);
+        JsonArrayPrinter events;
+        for (const ORVItem& event : list) events.add(recordJson(event));
+        events.finish();
         return kExitOk;
     }
     if (list.empty()) {

@@ -45,4 +45,21 @@ void printJson(const Json& document) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+void JsonArrayPrinter::add(const Json& element) {
+    // An element inside the array is the element's own document indented one level further.
+    std::string text = any_ ? ",\n  " : "[\n  ";
+    const std::string own = element.dump(2);
+    text.reserve(text.size() + own.size() + own.size() / 8);
+    for (const char c : own) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    any_ = true;
+}
+
+void JsonArrayPrinter::finish() {
+    std::fputs(any_ ? "\n]\n" : "[]\n", stdout);
+}
+
 }  // namespace orlavo::cli

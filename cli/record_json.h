@@ -23,4 +23,20 @@ Json recordJson(const ORVItem& record);
 // The document followed by a line break, indented for people who read it too.
 void printJson(const Json& document);
 
+// An array printed element by element, byte for byte as printJson prints the whole array, so that
+// a large store never needs its whole document in memory at once.
+class JsonArrayPrinter {
+  public:
+    JsonArrayPrinter() = default;
+    JsonArrayPrinter(const JsonArrayPrinter&) = delete;
+    JsonArrayPrinter& operator=(const JsonArrayPrinter&) = delete;
+
+    void add(const Json& element);
+    // Closes the array and ends the line.
+    void finish();
+
+  private:
+    bool any_ = false;
+};
+
 }  // namespace orlavo::cli
