@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq)
+          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq
+          libhowardhinnant-date-dev tzdata)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libical-dev) ;;
