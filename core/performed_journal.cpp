@@ -69,12 +69,18 @@ ce::Status writeJournal(const std::filesystem::path& file, const Journal& journa
         text += std::to_string(uid) + ' ' + std::to_string(entry.occurrence) + ' ' +
                 std::to_string(entry.schedule) + '\n';
     }
-    return replaceFile(file, [&text, &file](ByteWriter& out) -> ce::Status {
-        if (!out.write(text.data(), text.size())) {
-            return ce::Error::io(file.string(), 0, "writing failed");
-        }
-        return {};
-    });
+    // Atomic, not flushed: a killed runner, another program and the device's reboot see the old
+    // journal or the new one; a flush would add milliseconds to the runner's start-up for a host
+    // power loss, which the store's in-place write-back does not survive either.
+    return replaceFile(
+        file,
+        [&text, &file](ByteWriter& out) -> ce::Status {
+            if (!out.write(text.data(), text.size())) {
+                return ce::Error::io(file.string(), 0, "writing failed");
+            }
+            return {};
+        },
+        0, ReplaceDurability::kAtomicOnly);
 }
 
 bool alreadyTaken(const Journal& journal, const StorageItem& event, ce::FileTime occurrence) {
