@@ -1,6 +1,7 @@
 #include "core/performed_journal.h"
 
 #include <cerrno>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -49,15 +50,23 @@ ce::Result<Journal> readJournal(const std::filesystem::path& file) {
         if (ec) return ce::Error::io(file.string(), ec.value());
         return Journal{};
     }
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return ce::Error::of(ce::Errc::Damaged, file.string(), "is not a file");
+    }
     std::ifstream in(file);
     if (!in) return ce::Error::io(file.string(), errno, "cannot be read");
     Journal journal;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::uint32_t uid = 0;
-        JournalEntry entry;
-        if (fields >> uid >> entry.occurrence >> entry.schedule) journal[uid] = entry;
+    // The stream library throws on some read errors whatever its exception mask.
+    try {
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::uint32_t uid = 0;
+            JournalEntry entry;
+            if (fields >> uid >> entry.occurrence >> entry.schedule) journal[uid] = entry;
+        }
+    } catch (const std::exception& e) {
+        return ce::Error::of(ce::Errc::Io, file.string(), e.what());
     }
     if (in.bad()) return ce::Error::of(ce::Errc::Io, file.string(), "cannot be read");
     return journal;

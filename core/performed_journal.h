@@ -40,7 +40,8 @@ using Journal = std::map<std::uint32_t, JournalEntry>;
 std::filesystem::path journalPathFor(const std::filesystem::path& storeFile);
 
 // A missing file is an empty journal; lines that do not read as entries are passed over. Fails
-// (Io) when the file exists but cannot be read.
+// when the file exists but cannot be read (Io), or something other than a file is in its place
+// (Damaged).
 ce::Result<Journal> readJournal(const std::filesystem::path& file);
 ce::Status writeJournal(const std::filesystem::path& file, const Journal& journal);
 
