@@ -25,18 +25,22 @@ void mix(std::uint64_t& hash, std::uint64_t value) {
 }  // namespace
 
 std::uint64_t scheduleFingerprint(const StorageItem& event) {
+    // The fields as the store keeps them for the record's type, so that a record read back from
+    // the store and the one an editor saves from memory give the same fingerprint.
     std::uint64_t hash = kFnvOffset;
     mix(hash, event.occurrenceType);
     mix(hash, event.eventTime);
-    mix(hash, event.weekDays);
-    mix(hash, event.months);
-    mix(hash, event.monthlyType);
-    mix(hash, static_cast<std::uint32_t>(event.monthlyDay));
-    mix(hash, static_cast<std::uint32_t>(event.weekOrdinal));
-    mix(hash, event.weekDay);
-    mix(hash, event.repeatWeeks);
-    mix(hash, event.repeatDays);
-    mix(hash, event.startDate);
+    mix(hash, event.weekDays & 0xFF);
+    if (event.hasMonthlyBlock()) {
+        mix(hash, event.months);
+        mix(hash, event.monthlyType);
+        mix(hash, static_cast<std::uint32_t>(event.monthlyDay));
+        mix(hash, static_cast<std::uint32_t>(event.weekOrdinal));
+        mix(hash, event.weekDay);
+    } else if (event.hasRepeatBlock()) {
+        mix(hash, event.occurrenceType == kWeekly ? event.repeatWeeks : event.repeatDays);
+        mix(hash, event.startDate);
+    }
     return hash;
 }
 

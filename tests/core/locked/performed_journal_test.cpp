@@ -102,5 +102,31 @@ TEST(Journal, ASaveDropsRemovedEventsAndChangedSchedules) {
     EXPECT_EQ(kept->begin()->first, 1u);
 }
 
+// Fields the store does not keep for a record's type (the monthly block of a weekly event, the
+// repeat count of the other rule) read back as their defaults: they are no part of the schedule.
+TEST(Journal, AnEventReadBackFromTheStoreIsTheSameSchedule) {
+    test::TempStoreDevice device;
+    ORVList list;
+    auto weekly = std::make_unique<ORVItem>();
+    weekly->uid = 5;
+    weekly->occurrenceType = kWeekly;
+    weekly->eventTime = at(2030, 1, 1, 9);
+    weekly->weekDays = 1;  // Monday
+    weekly->repeatWeeks = 2;
+    weekly->repeatDays = 9;
+    weekly->months = 1;
+    weekly->monthlyDay = 7;
+    const ORVItem inMemory = *weekly;
+    ASSERT_TRUE(list.append(std::move(weekly)));
+    ASSERT_TRUE(device.store().lockedSave(list));
+
+    Journal journal;
+    markTaken(journal, inMemory, at(2030, 6, 3, 9));
+    ORVList readBack;
+    ASSERT_TRUE(device.store().lockedLoad(readBack));
+    ASSERT_NE(readBack.find(5), nullptr);
+    EXPECT_TRUE(alreadyTaken(journal, *readBack.find(5), at(2030, 6, 3, 9)));
+}
+
 }  // namespace
 }  // namespace orlavo
