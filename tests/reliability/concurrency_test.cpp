@@ -2,8 +2,8 @@
 // runners write back run states of their own events, two processes read the store as the engine
 // does and two call CalculateEvents of the device's engine. Nobody may see a damaged store, lose a
 // save or a write-back, wait out a time-out, or hang; the journal of performed occurrences keeps
-// the entries of events whose schedule no save changed. The run lasts ORLAVO_STRESS_SECONDS (10 s by
-// default, 10 minutes in `make stress`).
+// the entries of events whose schedule no save changed. The run lasts ORLAVO_STRESS_SECONDS (10 s
+// by default, 10 minutes in `make stress`).
 #include <gtest/gtest.h>
 
 #include <cstdio>
