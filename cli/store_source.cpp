@@ -157,7 +157,7 @@ std::optional<StoreRead> loadHeldStore(const LockedStore& store, ORVList& list,
 }
 
 ce::FileTime LoadedStore::now() {
-    return device ? device->clock().localNow() : ce::hostLocalNow();
+    return device ? device->clock().passedLocalNow() : ce::hostLocalNow();
 }
 
 std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error) {
@@ -168,7 +168,7 @@ std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& e
 }
 
 ce::FileTime EngineStoreView::now() {
-    return device ? device->clock().localNow() : ce::hostLocalNow();
+    return device ? device->clock().passedLocalNow() : ce::hostLocalNow();
 }
 
 std::optional<EngineStoreView> loadEngineView(const StoreOptions& options, std::string& error) {

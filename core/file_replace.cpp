@@ -38,7 +38,8 @@ void syncFolder(const std::filesystem::path& folder) {
 
 ce::Status replaceFile(const std::filesystem::path& target,
                        const std::function<ce::Status(ByteWriter&)>& writeContent,
-                       std::uint64_t failAtWrite) {
+                       std::uint64_t failAtWrite, ReplaceDurability durability) {
+    const bool durable = durability == ReplaceDurability::kDurable;
     const std::string what = target.string();
     if (target.empty() || !target.has_filename()) {
         return ce::Error::of(ce::Errc::Invalid, what, "no file is named");
@@ -65,7 +66,7 @@ ce::Status replaceFile(const std::filesystem::path& target,
         ce::Status written = writeContent(writer);
         // A failed write, sync or close is the system's cause, whatever the content made of it;
         // else the content's own refusal names the cause.
-        if (writer.failed() || (written.ok() && !writer.sync())) {
+        if (writer.failed() || (written.ok() && !(durable ? writer.sync() : writer.flush()))) {
             written = ce::Error::io(what, writer.writeError(), "writing the new file failed");
         }
         if (!writer.close() && written.ok()) {
@@ -83,7 +84,7 @@ ce::Status replaceFile(const std::filesystem::path& target,
         ::unlink(temp.c_str());
         return *failure;
     }
-    syncFolder(folder);
+    if (durable) syncFolder(folder);
     return {};
 }
 

@@ -15,11 +15,17 @@
 
 namespace orlavo {
 
+// How far a replace goes: flushed to the device (the file and then the folder), or atomic only
+// (readers and programs that start later see the old content or the new, but a power loss of the
+// host may lose the new one), for small files rewritten on a program's hot path.
+enum class ReplaceDurability { kDurable, kAtomicOnly };
+
 // writeContent writes the complete new content; its error, or any failed write, fails the whole
 // replace with that cause (the system's error of the step that failed, where it has one).
 // failAtWrite (test hook, 0 = off) makes the writer's nth write fail.
 [[nodiscard]] ce::Status replaceFile(const std::filesystem::path& target,
                                      const std::function<ce::Status(ByteWriter&)>& writeContent,
-                                     std::uint64_t failAtWrite = 0);
+                                     std::uint64_t failAtWrite = 0,
+                                     ReplaceDurability durability = ReplaceDurability::kDurable);
 
 }  // namespace orlavo

@@ -1,10 +1,11 @@
 # Locked access to the store shared by editor, runner and engine: the store's identity and file
 # mutex, locked load and save with conversion of the older format, the run-state write-back and
-# refresh, and the engine's locked reading.
+# refresh, the journal of performed occurrences, and the engine's locked reading.
 add_library(orlavo_locked_store STATIC
   ${CMAKE_CURRENT_LIST_DIR}/store_identity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/performed_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_state_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_engine_store.cpp)
 target_include_directories(orlavo_locked_store PUBLIC ${CMAKE_SOURCE_DIR})

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/file_io.h"
+#include "core/performed_journal.h"
 #include "core/store_format.h"
 #include "core/unique_fd.h"
 #include "platform/base/regular_file.h"
@@ -42,7 +43,11 @@ ce::Status LockedStore::lockedSave(StorageList& list) const {
         return lockWaitError(wait, store_.hostPath(), lockTimeoutMs_);
     }
     list.setPath(store_.hostPath());
-    return list.save();
+    if (ce::Status saved = list.save(); !saved) return saved;
+    // Removed events and changed schedules lose their entries; a failure here leaves entries that
+    // the fingerprint check still tells apart from the new schedule.
+    (void)pruneJournal(journalPathFor(store_.hostPath()), list);
+    return {};
 }
 
 ce::Result<StoreRead> LockedStore::loadWithConversion(ORVList& list) const {

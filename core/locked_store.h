@@ -46,8 +46,10 @@ class LockedStore {
     // read), with the cause; a load that stopped at a damaged record succeeds and says where.
     [[nodiscard]] ce::Result<StoreRead> lockedLoad(ORVList& list) const;
 
-    // Takes the file mutex, saves the whole list, releases. Fails with the cause when the mutex was
-    // not obtained in time or the save failed; either way the store keeps its previous content.
+    // Takes the file mutex, saves the whole list, drops the journal entries of events it no longer
+    // holds or holds with another schedule (performed_journal.h), releases. Fails with the cause
+    // when the mutex was not obtained in time or the save failed; either way the store keeps its
+    // previous content.
     [[nodiscard]] ce::Status lockedSave(StorageList& list) const;
 
     // A load that also accepts the older format 0x0103 and converts the file to the current one

@@ -65,7 +65,7 @@ struct ProcessExitMark {
 // query mutex.
 ce::FileTime deviceNow(EngineLibrary& library) {
     if (!library.identity || !library.queryDevice) return ce::hostLocalNow();
-    return library.queryDevice->clock().localNow();
+    return library.queryDevice->clock().passedLocalNow();
 }
 
 // The device of the library file that holds `address`; nullopt without one.

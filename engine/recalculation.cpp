@@ -59,8 +59,10 @@ void signalChange(const EngineIdentity& identity) {
 void recalculate(const EngineIdentity& identity, ce::Device& device) {
     // Taken before clearing: a time trigger due at or before it belongs to the device service,
     // which may not have claimed it yet (several triggers of one group, a runner of the group
-    // re-arming first, a clock moved past it); it stays, and arming starts after it.
-    const ce::FileTime reference = device.clock().localNow() + 1;
+    // re-arming first, a clock moved past it); it stays, and arming starts after it. In the
+    // second pass of a repeated hour it is that hour's end: its occurrences came at their first
+    // instants, and arming them again would start them twice.
+    const ce::FileTime reference = device.clock().passedLocalNow() + 1;
     const bool reachable = device.registry().ok();
     if (reachable) clearRunnerNotifications(device, identity.runnerPath(), reference);
     deleteTemporaryFiles(identity);

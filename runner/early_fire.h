@@ -1,7 +1,8 @@
 // The early-fire check: the device may start the runner a little before the armed time, or long
-// after it once the clock was changed. An event time more than 60 s in the past is a stale start
-// (perform nothing); one less than 30 s ahead is waited out in one-second steps; one further ahead
-// is performed at once.
+// after it once the clock was changed. Times are compared as instants: the event's local time
+// stands for the instant at which it comes in the device's zone. An event time more than 60 s in
+// the past is a stale start (perform nothing); one less than 30 s ahead is waited out in one-second
+// steps; one further ahead is performed at once.
 #pragma once
 
 #include "platform/base/time.h"

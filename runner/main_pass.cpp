@@ -1,6 +1,7 @@
 #include "runner/main_pass.h"
 
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runner/action_queues.h"
 #include "runner/early_fire.h"
 #include "runner/engine_binding.h"
+#include "runner/event_outcome.h"
 #include "runner/get_data.h"
 #include "runner/sim_settings.h"
 #include "runner/write_back.h"
@@ -46,6 +48,17 @@ void readSmsMethod(RunnerState& state) {
     state.smsMethod = sms.method;
 }
 
+// The occurrence's local time for the log: the time the pass was started for.
+ce::FileTime occurrenceOf(const RunnerState& state) {
+    return ce::systemTimeToFileTime(state.eventTime).value_or(0);
+}
+
+// Logs an event's outcome in a scheduled pass (a test run is no occurrence).
+void logOutcome(const RunnerState& state, const ORVItem& event, std::string_view outcome,
+                const std::optional<std::string>& error = {}) {
+    if (!state.testRun) logEventOutcome(*state.device, event, occurrenceOf(state), outcome, error);
+}
+
 // Moves the due events into their queues; dismisses the skipped ones. True when one was dismissed.
 bool dispatch(RunnerState& state, std::vector<ORVItem>& due, ActionHandlers& actions,
               const RunStateWriteBack& writeBack, ActionQueues& queues) {
@@ -54,10 +67,16 @@ bool dispatch(RunnerState& state, std::vector<ORVItem>& due, ActionHandlers& act
         if (event.skipNext != 0) {
             dismissed = true;
             (void)writeBack.dismissSkipNext(event);
+            logOutcome(state, event, kOutcomeSkipped);
             continue;
         }
         const auto queue = queueFor(event.actionType);
-        if (!queue) continue;  // ignored: no action, no write-back
+        if (!queue) {
+            // Ignored: no action, no write-back.
+            logOutcome(state, event, kOutcomeFailed,
+                       "no action for type " + std::to_string(event.actionType));
+            continue;
+        }
         if (*queue == ActionQueue::kSendSms && !state.smsMethod) readSmsMethod(state);
         if (*queue == ActionQueue::kFlightMode && !state.sim.loaded) actions.readSimSettings(state);
         queues.push(*queue, std::move(event));
@@ -113,6 +132,8 @@ void execute(RunnerState& state, ActionQueues& queues, ActionHandlers& actions,
         const QueueRule rule = ruleOf(queue);
 
         if (queue == ActionQueue::kRestart) {
+            // Every restart event of the pass is served by the one reboot.
+            for (const ORVItem& event : events) logOutcome(state, event, kOutcomePerformed);
             actions.prepareRestart(state);
             actions.playNotificationSound(state);
             engine.free();
@@ -133,6 +154,8 @@ void execute(RunnerState& state, ActionQueues& queues, ActionHandlers& actions,
             if (rule.writeBack) (void)writeBack.writeRecalcNotify(event);
             if (rule.firstOnly) break;
         }
+        // A queue that performs its first event only serves the others with it.
+        for (const ORVItem& event : events) logOutcome(state, event, kOutcomePerformed);
         if (viaMessagingStore) actions.startMailSync(state);
     }
 }
@@ -174,12 +197,21 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
     if (!state.testRun) {
         engine.load(*state.device, state.enginePath);
         if (!checkEarlyFire(state.eventTime, state.device->clock())) {
+            for (const ORVItem& event : due) logOutcome(state, event, kOutcomeStale);
             (void)engine.calculateEvents();
             return;
         }
         // Re-armed for the following occurrence before any action, so that a restart or a
         // failing action cannot lose it.
         (void)engine.calculateEvents();
+        // Each occurrence at most once: recorded before it is performed, and not again once
+        // recorded (a clock set back, an early start, a repeated hour).
+        takeOccurrences(*state.device, *storePtr, occurrenceOf(state), due);
+        if (due.empty()) {
+            engine.free();
+            wipeSimPin(state);
+            return;
+        }
     }
 
     const RunStateWriteBack writeBack(storePtr, state.moduleFolder, state.testRun,

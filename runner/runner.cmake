@@ -4,6 +4,7 @@ add_library(orlavo_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/action_queues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_actions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/early_fire.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_outcome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/get_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_pass.cpp

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq
-          qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth)
+          qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth
+          libhowardhinnant-date-dev tzdata)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libical-dev) ;;

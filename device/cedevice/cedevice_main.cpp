@@ -17,6 +17,7 @@ constexpr AddCommand kCommands[] = {
     addRegCommand,
     addSetClockCommand,
     addSetScreenCommand,
+    addSetTimeZoneCommand,
     addStartCommand,
     addStopCommand,
     addRunCommand,

@@ -1,12 +1,13 @@
 // `cedevice status DIR [--json]`: the phone's state in a few lines, or as one JSON object.
 #include <cstdio>
 
-#include "device/installer/app_installer.h"
 #include "device/cedevice/cedevice_commands.h"
+#include "device/installer/app_installer.h"
 #include "device/phone/phone_commands.h"
 #include "device/phone/phone_status.h"
 #include "device/service/service_lock.h"
 #include "platform/base/text.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::device {
 
@@ -25,6 +26,42 @@ nlohmann::json systemStatus(const ce::DeviceRoot& root) {
                              {"files", app.files.size()}});
     }
     return {{"service", service}, {"installed", installed}};
+}
+
+// The device's clock: its zone, the zone's offset from UTC now, the clock's offset from the
+// host's UTC (seconds) and the local time.
+nlohmann::json clockStatus(ce::Device& device) {
+    ce::DeviceClock& clock = device.clock();
+    const ce::TimeZone zone = clock.zone();
+    const ce::FileTime instant = clock.instantNow();
+    const auto offset = clock.offset();
+    return {{"zone", zone.name()},
+            {"utcOffset", zone.offsetAt(instant) / static_cast<std::int64_t>(ce::kTicksPerSecond)},
+            {"clockOffset",
+             offset ? nlohmann::json(*offset / static_cast<std::int64_t>(ce::kTicksPerSecond))
+                    : nlohmann::json(nullptr)},
+            {"localTime", ce::formatDeviceTime(zone.toLocal(instant))},
+            {"local", zone.toLocal(instant)}};
+}
+
+std::string utcOffsetText(std::int64_t seconds) {
+    const char sign = seconds < 0 ? '-' : '+';
+    const std::int64_t magnitude = seconds < 0 ? -seconds : seconds;
+    char text[32];
+    std::snprintf(text, sizeof text, "UTC%c%02lld:%02lld", sign,
+                  static_cast<long long>(magnitude / 3600),
+                  static_cast<long long>(magnitude % 3600 / 60));
+    return text;
+}
+
+std::string formatClockStatus(const nlohmann::json& clock) {
+    std::string text = "Time:      " + clock["localTime"].get<std::string>() + " " +
+                       clock["zone"].get<std::string>() + " (" +
+                       utcOffsetText(clock["utcOffset"].get<std::int64_t>()) + ")";
+    if (clock["clockOffset"].is_number()) {
+        text += ", clock set " + clock["clockOffset"].dump() + " s from the host's";
+    }
+    return text + "\n";
 }
 
 std::string formatSystemStatus(const nlohmann::json& system) {
@@ -62,14 +99,16 @@ void addStatusCommand(CLI::App& app, int& exitCode) {
             return;
         }
         const nlohmann::json system = systemStatus(device->root());
+        const nlohmann::json clock = clockStatus(*device);
         if (*json) {
             (*status)["system"] = system;
+            (*status)["clock"] = clock;
             std::printf(
                 "%s\n",
                 status->dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         } else {
-            std::printf("%s%s", formatSystemStatus(system).c_str(),
-                        formatPhoneStatus(*status).c_str());
+            std::printf("%s%s%s", formatClockStatus(clock).c_str(),
+                        formatSystemStatus(system).c_str(), formatPhoneStatus(*status).c_str());
         }
         exitCode = 0;
     });

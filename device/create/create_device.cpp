@@ -65,7 +65,10 @@ bool fillDatabase(const ce::DeviceRoot& root, std::string& error) {
         return false;
     }
     ce::DeviceDb& db = registry->db();
-    if (!ce::writeDefaultLocale(*registry) || !ce::setClockOffset(db, 0) ||
+    // The device keeps the host's zone from now on, whatever the host's zone becomes.
+    const auto zone = ce::TimeZone::load(ce::hostZoneName());
+    if (!ce::writeDefaultLocale(*registry) ||
+        !ce::setClockZone(db, zone ? *zone : ce::TimeZone::utc()) || !ce::setClockOffset(db, 0) ||
         !ce::ensureDeviceLogSchema(db)) {
         error = "cannot write the device database: " + db.lastError();
         return false;

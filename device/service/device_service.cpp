@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "device/service/boot_count.h"
@@ -21,15 +22,15 @@
 #include "device/service/service_listener.h"
 #include "device/service/service_lock.h"
 #include "device/service/startup_shortcut.h"
+#include "platform/base/text.h"
+#include "platform/base/unique_fd.h"
+#include "platform/files/process.h"
+#include "platform/notify/notification_table.h"
+#include "platform/notify/notifications.h"
 #include "platform/store/clock.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
-#include "platform/notify/notification_table.h"
-#include "platform/notify/notifications.h"
-#include "platform/files/process.h"
 #include "platform/store/registry.h"
-#include "platform/base/text.h"
-#include "platform/base/unique_fd.h"
 
 namespace orlavo::device {
 
@@ -134,6 +135,9 @@ class Service {
   private:
     void plan();
     void fireTimeChange();
+    // Starts the time-change programs when the zone's offset from UTC changed since the last
+    // look (a daylight-saving change, a new zone), as a phone does for any change of its clock.
+    void checkOffsetChange(const ce::TimeZone& zone, FileTime instant);
     // Waits up to waitMs for the started program to end.
     void start(const ce::NotificationTrigger& trigger, FileTime due, std::uint32_t waitMs = 0);
     void handle(ServiceConnection connection, std::vector<ServiceConnection>& stops);
@@ -149,6 +153,10 @@ class Service {
     ce::UniqueFd deadline_;
     ce::UniqueFd hostClock_;
     ChildProcesses children_;
+    // The zone and its offset at the last look, to see the offset change.
+    std::string zoneName_;
+    std::int64_t utcOffset_ = 0;
+    bool offsetKnown_ = false;
 };
 
 void Service::boot(bool reboot) {
@@ -182,24 +190,56 @@ void Service::start(const ce::NotificationTrigger& trigger, FileTime due, std::u
 // entries are all taken out of the database in one go before any of their programs starts: each
 // then fires exactly once, and a started program (a runner re-arming) cannot clear one that is
 // due with it but not yet taken.
+//
+// Entries keep local times; each stands for the instant at which that local time comes in the
+// device's zone (a time a spring-forward change skips: the end of the gap; a repeated time: its
+// first instant). Due are those whose instant has come, which are the entries up to the latest
+// local time that has come. The deadline is the next entry's instant or the zone's next offset
+// change, whichever is first, so that no deadline outlives a change of the offset.
 void Service::plan() {
+    ce::DeviceClock& clock = device_.clock();
+    const ce::TimeZone zone = clock.zone();
+    const FileTime instant = clock.instantNow();
     std::vector<ce::StoredNotification> due;
-    if (!ce::claimDueNotifications(*db_, now(), due)) return armAfter(kRetryAfter);
+    if (!ce::claimDueNotifications(*db_, zone.passedLocal(instant), due)) {
+        return armAfter(kRetryAfter);
+    }
     const std::uint32_t pause = due.size() > 1 ? claimPause(device_) : 0;
     for (std::size_t i = 0; i < due.size(); ++i) {
         const auto at = ce::systemTimeToFileTime(due[i].trigger.start);
         start(due[i].trigger, at.value_or(now()), i + 1 < due.size() ? pause : 0);
     }
+    // After the due entries: those that came with the change are started for their time first,
+    // and the runners of the time change arm after them.
+    checkOffsetChange(zone, instant);
     const auto next = ce::nextDueTime(*db_);
     if (!next) return armAfter(kRetryAfter);
-    if (*next == ce::kNoTime) return disarm();
-    const FileTime now = this->now();
+    const FileTime change = zone.nextChange(instant);
+    const FileTime nextInstant = *next == ce::kNoTime ? ce::kNoTime : zone.firstInstant(*next);
+    const FileTime wake = std::min(nextInstant, change);
+    if (wake == ce::kNoTime) return disarm();
+    const FileTime nowInstant = clock.instantNow();
     // An entry set in the meantime may already be due: the timer then fires at once.
-    armAfter(*next > now ? *next - now : 1);
+    armAfter(wake > nowInstant ? wake - nowInstant : 1);
+}
+
+void Service::checkOffsetChange(const ce::TimeZone& zone, FileTime instant) {
+    const std::int64_t offset = zone.offsetAt(instant);
+    const bool changed = offsetKnown_ && (offset != utcOffset_ || zone.name() != zoneName_);
+    if (!offsetKnown_ || changed) {
+        zoneName_ = zone.name();
+        utcOffset_ = offset;
+        offsetKnown_ = true;
+    }
+    if (changed) fireTimeChange();
 }
 
 void Service::fireTimeChange() {
     const FileTime now = this->now();
+    const ce::TimeZone zone = device_.clock().zone();
+    zoneName_ = zone.name();
+    utcOffset_ = zone.offsetAt(device_.clock().instantNow());
+    offsetKnown_ = true;
     const auto entries = ce::eventNotifications(*db_, ce::SystemEvent::TimeChange);
     if (!entries) return;
     for (const auto& entry : *entries) start(entry.trigger, now);

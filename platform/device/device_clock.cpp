@@ -7,16 +7,54 @@
 
 namespace ce {
 
-FileTime DeviceClock::localNow() {
-    if (fake_) {
-        if (onRead_) {
-            const auto hook = onRead_;
-            hook();
-        }
-        return *fake_;
+namespace {
+
+// The zone and offset; when device.db cannot be read, the host's zone without an offset, as a
+// phone whose clock was never set runs on host time.
+ClockSetting settingOf(DeviceConnection& connection) {
+    auto db = connection.db();
+    std::optional<ClockSetting> setting;
+    if (db) setting = clockSetting(**db);
+    if (setting) return *setting;
+    auto host = TimeZone::load(hostZoneName());
+    return ClockSetting{0, host ? *host : TimeZone::utc()};
+}
+
+}  // namespace
+
+FileTime DeviceClock::readFake() {
+    if (onRead_) {
+        const auto hook = onRead_;
+        hook();
     }
-    const FileTime utc = utcNow();
-    return deviceLocalTime(utc, offset().toOptional().value_or(0));
+    return *fake_;
+}
+
+FileTime DeviceClock::localNow() {
+    if (fake_) return readFake();
+    const ClockSetting setting = settingOf(connection_);
+    return deviceLocalTime(utcNow(), setting.offset, setting.zone);
+}
+
+FileTime DeviceClock::instantNow() {
+    if (fake_) return zone().firstInstant(readFake());
+    const ClockSetting setting = settingOf(connection_);
+    return utcNow() + static_cast<FileTime>(setting.offset);
+}
+
+FileTime DeviceClock::passedLocalNow() {
+    if (fake_) return readFake();
+    const ClockSetting setting = settingOf(connection_);
+    return setting.zone.passedLocal(utcNow() + static_cast<FileTime>(setting.offset));
+}
+
+FileTime DeviceClock::instantOf(FileTime local) {
+    return zone().firstInstant(local);
+}
+
+TimeZone DeviceClock::zone() {
+    if (fake_) return fakeZone_.value_or(TimeZone::utc());
+    return settingOf(connection_).zone;
 }
 
 Result<std::int64_t> DeviceClock::offset() {
@@ -30,8 +68,20 @@ Result<std::int64_t> DeviceClock::offset() {
 Status DeviceClock::set(FileTime newLocalNow) {
     auto db = connection_.db();
     if (!db) return db.error();
-    if (!setClockOffset(**db, clockOffsetFor(newLocalNow, utcNow()))) {
+    const auto setting = clockSetting(**db);
+    if (!setting || !setClockOffset(**db, clockOffsetFor(newLocalNow, utcNow(), setting->zone))) {
         return Error::of(Errc::Io, "the device clock", (*db)->lastError());
+    }
+    return {};
+}
+
+Status DeviceClock::setZone(std::string_view name) {
+    auto zone = TimeZone::load(name);
+    if (!zone) return zone.error();
+    auto db = connection_.db();
+    if (!db) return db.error();
+    if (!setClockZone(**db, *zone)) {
+        return Error::of(Errc::Io, "the device's time zone", (*db)->lastError());
     }
     return {};
 }
@@ -50,6 +100,7 @@ void DeviceClock::sleep(std::chrono::milliseconds pause) {
 
 void DeviceClock::clearFake() {
     fake_.reset();
+    fakeZone_.reset();
     onRead_ = nullptr;
     onSleep_ = nullptr;
 }

@@ -207,6 +207,8 @@ std::optional<std::int64_t> existing(DeviceDb& db, std::int64_t key) {
 
 template <typename Result, typename Read>
 Result readIn(DeviceDb& db, Read read) {
+    // Within a caller's transaction (the clock reads the zone inside the store's), read in it.
+    if (db.inTransaction()) return read();
     auto tx = db.begin(Tx::Read);
     if (!tx) return std::nullopt;
     Result result = read();

@@ -1,14 +1,16 @@
 // Twelve programs on one store at once: four savers save whole stores as the editor does, four
 // runners write back run states of their own events, two processes read the store as the engine
 // does and two call CalculateEvents of the device's engine. Nobody may see a damaged store, lose a
-// save or a write-back, wait out a time-out, or hang. The run lasts ORLAVO_STRESS_SECONDS (10 s by
-// default, 10 minutes in `make stress`).
+// save or a write-back, wait out a time-out, or hang; the journal of performed occurrences keeps
+// the entries of events whose schedule no save changed. The run lasts ORLAVO_STRESS_SECONDS (10 s
+// by default, 10 minutes in `make stress`).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "core/engine_store.h"
+#include "core/performed_journal.h"
 #include "engine/active_set.h"
 #include "platform/ipc/named_event.h"
 #include "reliability_device.h"
@@ -36,6 +38,18 @@ ce::FileTime nearestFor(const std::vector<EngineItem>& events, ce::FileTime refe
 TEST(Concurrency, SaversRunnersEngineReadersAndCalculationsLoseNothingAndNeverWaitOut) {
     ReliabilityDevice device(DeviceSetup::kEngineOnly);
     device.saveStore(sharedStore());
+    // The journal of performed occurrences: an entry for each runner event, whose schedule no
+    // save changes, and one of an event the store no longer holds.
+    const auto journalFile = journalPathFor(device.storeIdentity().hostPath());
+    Journal journal;
+    for (int i = 0; i < kRunners; ++i) {
+        markTaken(journal, runnerEvent(i), *ce::makeFileTime(2030, 1, 1 + i, 9, 0));
+    }
+    const Journal runnersOnly = journal;
+    ORVItem removed = runnerEvent(0);
+    removed.uid = 999;
+    markTaken(journal, removed, *ce::makeFileTime(2030, 1, 1, 9, 0));
+    ASSERT_TRUE(writeJournal(journalFile, journal));
     const auto duration = stressDuration();
     const std::string ms =
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
@@ -94,6 +108,11 @@ TEST(Concurrency, SaversRunnersEngineReadersAndCalculationsLoseNothingAndNeverWa
         EXPECT_TRUE(test::holdsRunState(*list.find(runnerUid(i)), runnerUid(i), written))
             << "runner " << i;
     }
+
+    // Every save kept the runner events' entries and dropped the removed event's.
+    const auto journalAfter = readJournal(journalFile);
+    ASSERT_TRUE(journalAfter);
+    EXPECT_EQ(*journalAfter, runnersOnly);
 
     // The engine still arms the store: one more recalculation puts the runner's time trigger at the
     // nearest occurrence of the final store.

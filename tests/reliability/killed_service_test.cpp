@@ -102,6 +102,16 @@ TEST_F(KilledService, FiresWhatFellDueWhileItWasDownOnce) {
     device.startService();
     std::this_thread::sleep_for(2s);
     for (int n = 0; n < kEvents; ++n) EXPECT_EQ(performed(n), 1) << "event " << n;
+    // The runner logged each as performed, once.
+    for (int n = 0; n < kEvents; ++n) {
+        int outcomes = 0;
+        for (const auto& entry : device.log("event")) {
+            if (entry.fields.value("uid", 0) != n + 1) continue;
+            ++outcomes;
+            EXPECT_EQ(entry.fields.value("outcome", ""), "performed") << "event " << n;
+        }
+        EXPECT_EQ(outcomes, 1) << "event " << n;
+    }
     std::printf(
         "[ figures  ] %d kills of the device service; each of %d events that fell due "
         "while it was down performed once\n",

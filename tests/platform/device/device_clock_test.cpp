@@ -1,6 +1,6 @@
-// The device clock through the Device: the device's local time from UTC now and the stored offset
-// (the one zone conversion), setting it for every process of the device, and the fake that tests
-// put in its place.
+// The device clock through the Device: the device's local time from UTC now, the stored offset and
+// the device's zone, setting it for every process of the device, and the fake that tests put in
+// its place.
 #include "platform/device/device_clock.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ class ScopedZone {
 
 struct ZoneCase {
     const char* name;
-    const char* zone;  // a POSIX TZ string, so that no zone data is needed
-    FileTime utc;      // as calendar fields of UTC
+    const char* zone;  // the device's zone
+    FileTime utc;
     std::int64_t offset;
     FileTime local;
 };
@@ -67,33 +67,42 @@ void PrintTo(const ZoneCase& c, std::ostream* out) {
 
 class DeviceLocalTimeTest : public ::testing::TestWithParam<ZoneCase> {};
 
-// The device's local time is the host's local wall clock of the process plus the offset: the
-// offset is added after the zone, so a daylight-saving change of the host shows in the device's
-// time whatever the offset.
-TEST_P(DeviceLocalTimeTest, HostZoneOfUtcPlusTheOffset) {
+// The device's local time is the device's zone applied to UTC plus the offset: the offset moves
+// the instant, so a daylight-saving change shows at the device's instant; the host's zone plays
+// no part (the process runs in a zone of its own here).
+TEST_P(DeviceLocalTimeTest, DeviceZoneOfUtcPlusTheOffset) {
     const ZoneCase& c = GetParam();
-    const ScopedZone zone(c.zone);
+    const ScopedZone host("XYZ-5");
+    const auto zone = ce::TimeZone::load(c.zone);
+    ASSERT_TRUE(zone) << zone.error().message();
     // FileTimes of UTC calendar fields are UTC FILETIMEs.
-    EXPECT_EQ(ce::formatDeviceTime(ce::deviceLocalTime(c.utc, c.offset)),
+    EXPECT_EQ(ce::formatDeviceTime(ce::deviceLocalTime(c.utc, c.offset, *zone)),
               ce::formatDeviceTime(c.local));
-    EXPECT_EQ(ce::deviceLocalTime(c.utc, c.offset), c.local);
+    EXPECT_EQ(ce::deviceLocalTime(c.utc, c.offset, *zone), c.local);
 }
 
 constexpr std::int64_t kHour = static_cast<std::int64_t>(ce::kTicksPerHour);
 
+// Summer time in Berlin begins on 31 March 2030 at 01:00 UTC.
 INSTANTIATE_TEST_SUITE_P(
     Zones, DeviceLocalTimeTest,
     ::testing::Values(
-        ZoneCase{"Utc", "UTC0", at(2030, 6, 15, 12, 0, 0, 250), 0, at(2030, 6, 15, 12, 0, 0, 250)},
-        ZoneCase{"EastOfUtc", "XYZ-11", at(2030, 6, 15, 20, 0, 0), 0, at(2030, 6, 16, 7, 0, 0)},
-        ZoneCase{"WestWithOffset", "XYZ5", at(2030, 6, 15, 3, 0, 0), 2 * kHour,
-                 at(2030, 6, 15, 0, 0, 0)},
-        ZoneCase{"NegativeOffset", "UTC0", at(2030, 1, 1, 0, 30, 0), -kHour,
+        ZoneCase{"Utc", "UTC", at(2030, 6, 15, 12, 0, 0, 250), 0, at(2030, 6, 15, 12, 0, 0, 250)},
+        ZoneCase{"EastOfUtc", "Asia/Tokyo", at(2030, 6, 15, 20, 0, 0), 0, at(2030, 6, 16, 5, 0, 0)},
+        ZoneCase{"WestWithOffset", "America/New_York", at(2030, 1, 15, 3, 0, 0), 2 * kHour,
+                 at(2030, 1, 15, 0, 0, 0)},
+        ZoneCase{"NegativeOffset", "UTC", at(2030, 1, 1, 0, 30, 0), -kHour,
                  at(2029, 12, 31, 23, 30, 0)},
-        ZoneCase{"BeforeSummerTime", "CET-1CEST,M3.5.0,M10.5.0/3", at(2030, 3, 31, 0, 59, 59),
-                 10 * kHour, at(2030, 3, 31, 11, 59, 59)},
-        ZoneCase{"InSummerTime", "CET-1CEST,M3.5.0,M10.5.0/3", at(2030, 3, 31, 1, 0, 0), 10 * kHour,
-                 at(2030, 3, 31, 13, 0, 0)}),
+        ZoneCase{"BeforeSummerTime", "Europe/Berlin", at(2030, 3, 31, 0, 59, 59), 0,
+                 at(2030, 3, 31, 1, 59, 59)},
+        ZoneCase{"InSummerTime", "Europe/Berlin", at(2030, 3, 31, 1, 0, 0), 0,
+                 at(2030, 3, 31, 3, 0, 0)},
+        ZoneCase{"OffsetIntoSummerTime", "Europe/Berlin", at(2030, 3, 30, 16, 0, 0), 10 * kHour,
+                 at(2030, 3, 31, 4, 0, 0)},
+        ZoneCase{"HalfHourZoneInSummer", "Australia/Lord_Howe", at(2030, 1, 15, 0, 0, 0), 0,
+                 at(2030, 1, 15, 11, 0, 0)},
+        ZoneCase{"HalfHourZoneInWinter", "Australia/Lord_Howe", at(2030, 7, 15, 0, 0, 0), 0,
+                 at(2030, 7, 15, 10, 30, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceLocalTime, UtcNowIsTheHostsRealTime) {
@@ -187,6 +196,68 @@ TEST_F(DeviceClockTest, TheHooksSeeEveryReadAndEverySleep) {
     clock().setFake(start);
     EXPECT_EQ(clock().localNow(), start);
     EXPECT_EQ(reads, 2) << "clearFake drops the hooks";
+}
+
+}  // namespace
+}  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+constexpr FileTime kDay = ce::kTicksPerDay;
+
+// The device keeps its zone: programs of the device started with different TZ agree on its time.
+TEST_F(DeviceClockTest, TheHostsZoneDoesNotMoveTheDeviceTime) {
+    ASSERT_TRUE(clock().setZone("Asia/Tokyo"));
+    ASSERT_TRUE(clock().set(at(2030, 6, 1, 12, 0, 0)));
+    for (const char* host : {"UTC0", "XYZ5", "America/New_York", ":Australia/Lord_Howe"}) {
+        const ScopedZone zone(host);
+        auto other = ce::DeviceDb::open(root);
+        ASSERT_TRUE(other);
+        EXPECT_TRUE(near(ce::localNow(*other), at(2030, 6, 1, 12, 0, 0))) << host;
+        EXPECT_TRUE(near(clock().localNow(), at(2030, 6, 1, 12, 0, 0))) << host;
+    }
+}
+
+// A new zone keeps the instant; the local time follows the zone.
+TEST_F(DeviceClockTest, ANewZoneKeepsTheInstant) {
+    ASSERT_TRUE(clock().setZone("UTC"));
+    ASSERT_TRUE(clock().set(at(2030, 1, 15, 12, 0, 0)));
+    ASSERT_TRUE(clock().setZone("Asia/Tokyo"));
+    EXPECT_TRUE(near(clock().localNow(), at(2030, 1, 15, 21, 0, 0)));
+    EXPECT_EQ(clock().zone().name(), "Asia/Tokyo");
+    const ce::Status unknown = clock().setZone("Atlantis/Capital");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.code(), ce::Errc::NotFound);
+    EXPECT_EQ(clock().zone().name(), "Asia/Tokyo");
+}
+
+// A device made before devices kept a zone (an offset from the host's local time, no zone) takes
+// the host's zone on first use, its offset converted so that its local time stays; from then on
+// the host's zone no longer matters.
+TEST_F(DeviceClockTest, AnOldDeviceTakesTheHostsZoneAndKeepsItsTime) {
+    {
+        auto db = ce::DeviceDb::open(root);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(
+            db->exec("CREATE TABLE device_clock(id INTEGER PRIMARY KEY CHECK (id = 1), "
+                     "offset_ticks INTEGER NOT NULL); "
+                     "INSERT INTO device_clock(id, offset_ticks) VALUES (1, 864000000000)"));
+    }
+    FileTime before = 0;
+    {
+        const ScopedZone zone("Asia/Tokyo");
+        before = ce::hostLocalNow() + kDay;
+        EXPECT_TRUE(near(clock().localNow(), before));
+    }
+    auto registry = ce::Registry::open(root);
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(
+        registry->getString(ce::RegRoot::LocalMachine, ce::kRegClockKey, ce::kRegTimeZoneValue),
+        u"Asia/Tokyo");
+    const ScopedZone zone("America/New_York");
+    EXPECT_TRUE(near(clock().localNow(), before));
+    EXPECT_FALSE(near(clock().localNow(), ce::hostLocalNow() + kDay));
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(DeviceLogTest, TextThatIsNotUtf8IsKeptReadable) {
 
 TEST_F(DeviceLogTest, EntriesWithoutATimeTakeTheDeviceClock) {
     const auto target = ce::makeFileTime(2040, 1, 1, 8, 0, 0).value();
-    ASSERT_TRUE(ce::setClockOffset(db(), ce::clockOffsetFor(target, ce::utcNow())));
+    ASSERT_TRUE(ce::setClockOffset(
+        db(), ce::clockOffsetFor(target, ce::utcNow(), ce::clockSetting(db())->zone)));
     ASSERT_TRUE(ce::appendLog(db(), "wifi", {{"on", false}}));
     const auto entries = ce::readLog(db());
     ASSERT_EQ(entries->size(), 1u);

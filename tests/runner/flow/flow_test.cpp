@@ -239,3 +239,77 @@ TEST_F(FlowTest, TestRunReadsAndDeletesNoOtherFile) {
 
 }  // namespace
 }  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+// What the runner tells the device's log about each event of a scheduled start.
+struct OutcomeCase {
+    const char* name;
+    ORVItem event;
+    std::int64_t startedSecondsLate;  // how long after the event time the runner starts
+    bool journalIsAFolder;            // the journal's place taken by something it cannot read
+    const char* outcome;
+    bool errorSaid;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ORVItem skipped(ORVItem event) {
+    event.skipNext = 1;
+    return event;
+}
+
+class OutcomeTest : public FlowTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(OutcomeTest, EachHandledEventHasOneOutcomeEntry) {
+    const OutcomeCase& c = GetParam();
+    device.saveStore({c.event});
+    if (c.journalIsAFolder) {
+        std::filesystem::create_directory(device.host(u"\\Program Files\\Orlavo\\performed.jnl"));
+    }
+    const ce::FileTime eventTime =
+        device.now() - static_cast<ce::FileTime>(c.startedSecondsLate) * ce::kTicksPerSecond;
+    runAt(eventTime, "1");
+
+    std::vector<ce::LogEntry> outcomes;
+    for (const ce::LogEntry& entry : device.log()) {
+        if (entry.kind == "event") outcomes.push_back(entry);
+    }
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].fields.value("uid", 0u), 1u);
+    EXPECT_EQ(outcomes[0].fields.value("due", std::uint64_t{0}), eventTime - eventTime % 10'000);
+    EXPECT_EQ(outcomes[0].fields.value("outcome", ""), c.outcome);
+    EXPECT_EQ(outcomes[0].fields["error"].is_string(), c.errorSaid);
+    // Only a performed event started its program.
+    EXPECT_EQ(device.count("program " + std::string("x")),
+              std::string(c.outcome) == "performed" ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"Performed", programEvent(1, u"x"), 0, false, "performed", false},
+        OutcomeCase{"Skipped", skipped(programEvent(1, u"x")), 0, false, "skipped", false},
+        OutcomeCase{"Stale", programEvent(1, u"x"), 5 * 60, false, "stale", false},
+        OutcomeCase{"NoActionForItsType", actionEvent(1, 7), 0, false, "failed", true},
+        OutcomeCase{"JournalUnreadable", programEvent(1, u"x"), 0, true, "failed", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, AnOccurrenceStartedAgainIsAlreadyPerformed) {
+    device.saveStore({programEvent(1, u"x")});
+    const ce::FileTime eventTime = device.now();
+    runAt(eventTime, "1");
+    runAt(eventTime, "1");
+    EXPECT_EQ(device.count("program x"), 1u);
+    std::vector<std::string> outcomes;
+    for (const ce::LogEntry& entry : device.log()) {
+        if (entry.kind == "event") outcomes.push_back(entry.fields.value("outcome", ""));
+    }
+    EXPECT_THAT(outcomes, ElementsAre("performed", "already-performed"));
+}
+
+}  // namespace
+}  // namespace orlavo::test

@@ -82,6 +82,24 @@ TEST(EarlyFireWait, ClockSetBackDuringTheWaitEndsIt) {
     EXPECT_EQ(fake.sleeps, 2);
 }
 
+// Times are compared as the instants they stand for in the device's zone. In Berlin 02:30 on
+// 29 March 2026 does not exist: the occurrence comes at 03:00, the end of the gap, and a runner
+// started then is on time, not half an hour late (compared as local times it was stale).
+TEST(EarlyFireZone, AnOccurrenceInTheGapIsOnTimeAtTheGapsEnd) {
+    const auto zone = ce::TimeZone::load("Europe/Berlin");
+    ASSERT_TRUE(zone);
+    FakeClock fake{*ce::makeFileTime(2026, 3, 29, 3, 0)};
+    fake.clock().setFakeZone(*zone);
+    EXPECT_TRUE(checkEarlyFire(ce::fileTimeToSystemTime(*ce::makeFileTime(2026, 3, 29, 2, 30)),
+                               fake.clock()));
+    EXPECT_EQ(fake.sleeps, 0);
+    // 61 s after the gap's end it is stale like any other.
+    FakeClock late{*ce::makeFileTime(2026, 3, 29, 3, 1, 1)};
+    late.clock().setFakeZone(*zone);
+    EXPECT_FALSE(checkEarlyFire(ce::fileTimeToSystemTime(*ce::makeFileTime(2026, 3, 29, 2, 30)),
+                                late.clock()));
+}
+
 TEST(EarlyFireWait, TimeThatIsNoDateIsStale) {
     FakeClock fake{*ce::makeFileTime(2030, 6, 1, 12, 0)};
     EXPECT_FALSE(checkEarlyFire(ce::SystemTime{}, fake.clock()));

@@ -140,6 +140,8 @@ std::vector<std::string> RunnerDevice::trail() const {
     const std::string runner = ce::toUtf8(kRunnerPath);
     const std::string probe = ce::toUtf8(kProbePath);
     for (const ce::LogEntry& entry : log()) {
+        // The runner's own account of each event's outcome is checked where it is the subject.
+        if (entry.kind == "event") continue;
         if (entry.kind == "program") {
             const std::string path = entry.fields.value("path", "");
             if (path == runner) continue;
@@ -178,8 +180,9 @@ void RunnerDevice::setClock(ce::FileTime localNow) const {
     ASSERT_TRUE(device().clock().set(localNow));
 }
 
-ToolResult RunnerDevice::tool(std::vector<std::string> args) const {
-    const ProgramResult result = runProgram(args, temp_.folder());
+ToolResult RunnerDevice::tool(std::vector<std::string> args,
+                              const std::vector<std::string>& environment) const {
+    const ProgramResult result = runProgram(args, temp_.folder(), environment);
     return ToolResult{result.exitCode, result.out, result.err};
 }
 

@@ -77,8 +77,8 @@ class RunnerDevice {
     void writeTestRunFile(std::u16string_view devicePath, const std::vector<ORVItem>& events) const;
 
     std::vector<ce::LogEntry> log() const;
-    // What happened, in order, without the starts of the runner itself: "calculate", "program
-    // <arguments>" for the probe, and the kind of every other entry.
+    // What happened, in order, without the starts of the runner itself and its "event" outcome
+    // entries: "calculate", "program <arguments>" for the probe, and the kind of every other entry.
     std::vector<std::string> trail() const;
     std::size_t count(std::string_view entry) const;
 
@@ -88,8 +88,10 @@ class RunnerDevice {
     ce::FileTime now() const;
     void setClock(ce::FileTime localNow) const;
 
-    // `cedevice ARGS...` or another built tool, run in the test's folder.
-    ToolResult tool(std::vector<std::string> args) const;
+    // `cedevice ARGS...` or another built tool, run in the test's folder; `environment` as for
+    // ChildProcess ("NAME=value", "NAME").
+    ToolResult tool(std::vector<std::string> args,
+                    const std::vector<std::string>& environment = {}) const;
 
   private:
     TempDevice temp_{CreatedBy{CEDEVICE}};
