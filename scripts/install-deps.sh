@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need, and only those missing,
-# so that a fresh clone needs nothing by hand. Pass "bench" or "fuzz" for the extra packages of
-# those jobs.
+# so that a fresh clone needs nothing by hand (Qt 6 and a font for the editor, Xvfb for its
+# screenshots). Pass "bench" or "fuzz" for the extra packages of those jobs.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq)
+          libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq
+          qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth)
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libical-dev) ;;
