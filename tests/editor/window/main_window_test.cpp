@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "core/settings.h"
 #include "editor/model/command_ids.h"
 #include "editor/window/filter_dialog.h"
 #include "model_test_support.h"
@@ -186,6 +187,31 @@ TEST_F(MainWindowTest, FilterDoneHidesTypesAndMarksTheEntry) {
     };
     w.onCommand(kCmdFilter);
     EXPECT_EQ(w.model()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, AfterARestartTheFilterMarkStaysAndGprsOffIsShownAgain) {
+    add(test::event(GPRS_OFF, at(2026, 6, 1)));
+    add(test::event(SEND_SMS, at(2026, 6, 2)));
+    MainWindow& w = open();
+    w.execDialog = [](QDialog& dialog) {
+        auto& filter = dynamic_cast<FilterDialog&>(dialog);
+        for (std::size_t i = 0; i < kFilterBoxes.size(); ++i) filter.box(i)->setChecked(false);
+        filter.softKeys()->press(ceui::SoftKey::Left);
+        return filter.result();
+    };
+    w.onCommand(kCmdFilter);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    w.onCommand(kCmdExit);  // stores the view settings
+
+    // The next start reads them back.
+    ORVList::View view;
+    readViewSettings(**fixture.device.device().registry(), view);
+    controller.applyFilter(view);
+    MainWindow restarted(fixture.context, controller);
+    restarted.showRows();
+    EXPECT_TRUE(ceui::findCommand(restarted.mainMenu(), kCmdFilter)->isChecked());
+    ASSERT_EQ(restarted.model()->rowCount(), 1);
+    EXPECT_EQ(controller.rows().event(0)->actionType, GPRS_OFF);
 }
 
 TEST_F(MainWindowTest, RowsAreDrawnAndAnEmptyListShowsTheHint) {
