@@ -10,10 +10,15 @@ string(APPEND manifest "setup\t${SETUP}\n")
 foreach(name IN LISTS programs)
   string(APPEND manifest "file\t${name}\t%InstallDir%\\${name}\n")
 endforeach()
-foreach(name local.dat help.html Notify.wav)
+# The language file and the notification sound go beside the programs; the help file goes into
+# "\Windows", where the platform's help viewer looks for help files.
+foreach(entry local.dat:InstallDir Orlavo.htm:Windows Notify.wav:InstallDir)
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 folder)
   if(EXISTS "${SOURCE}/${name}")
     file(COPY_FILE "${SOURCE}/${name}" "${DEST}/${name}" ONLY_IF_DIFFERENT)
-    string(APPEND manifest "file\t${name}\t%InstallDir%\\${name}\n")
+    string(APPEND manifest "file\t${name}\t%${folder}%\\${name}\n")
   endif()
 endforeach()
 

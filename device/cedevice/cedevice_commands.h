@@ -19,6 +19,7 @@ void addCreateCommand(CLI::App& app, int& exitCode);
 void addLogCommand(CLI::App& app, int& exitCode);
 void addRegCommand(CLI::App& app, int& exitCode);
 void addSetClockCommand(CLI::App& app, int& exitCode);
+void addSetScreenCommand(CLI::App& app, int& exitCode);
 
 // Prints "cedevice: <message>" as one line on stderr and returns the exit code of a failure.
 int fail(std::string_view message);

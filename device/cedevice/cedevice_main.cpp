@@ -16,6 +16,7 @@ constexpr AddCommand kCommands[] = {
     addLogCommand,
     addRegCommand,
     addSetClockCommand,
+    addSetScreenCommand,
     addStartCommand,
     addStopCommand,
     addRunCommand,

@@ -201,12 +201,14 @@ ce::Result<InstallResult> installApplication(const ce::DeviceRoot& root,
     result.upgraded = previous.has_value();
     if (ce::Status made = transaction.makeFolders(*folder); !made) return made.error();
     for (const PackageFile& file : manifest->files) {
-        const std::u16string target = *folder + u"\\" + file.target;
+        const std::u16string target =
+            (file.base == TargetBase::Windows ? std::u16string(kWindowsFolder) : *folder) + u"\\" +
+            file.target;
         if (ce::Status staged = transaction.stage(packageFolder / file.source, target); !staged) {
             return staged.error();
         }
         app.files.push_back(target);
-        result.files.push_back(file.target);
+        result.files.push_back(file.base == TargetBase::Windows ? target : file.target);
     }
     if (ce::Status placed = transaction.commit(); !placed) return placed.error();
     transaction.finish();

@@ -54,7 +54,9 @@ std::optional<std::u16string> normalizeInstallFolder(std::u16string_view folder)
 struct InstallResult {
     std::u16string installFolder;
     bool upgraded = false;
-    std::vector<std::u16string> files;  // the targets copied, below the folder, in manifest order
+    // The targets copied, in manifest order: below the folder, or the device path of one in
+    // "\Windows".
+    std::vector<std::u16string> files;
 };
 
 // Installs the package found in the host folder `packageFolder`. On failure the error names the

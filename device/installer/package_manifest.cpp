@@ -49,15 +49,27 @@ std::optional<fs::path> packageSource(std::string_view text) {
     return source;
 }
 
-// "%InstallDir%\a\b" -> "a\b": a path below the installation folder whose names are usable
-// device names.
-std::optional<std::u16string> installTarget(std::u16string_view text) {
-    if (text.size() <= kInstallDirToken.size() + 1 ||
-        !ce::equalsIgnoreCase(text.substr(0, kInstallDirToken.size()), kInstallDirToken) ||
-        text[kInstallDirToken.size()] != u'\\') {
-        return std::nullopt;
+struct Target {
+    std::u16string below;
+    TargetBase base;
+};
+
+// "%InstallDir%\a\b" -> "a\b" below the installation folder, "%Windows%\a" -> "a" below
+// "\Windows": a path whose names are usable device names.
+std::optional<Target> installTarget(std::u16string_view text) {
+    TargetBase base = TargetBase::InstallDir;
+    std::u16string_view token;
+    for (const auto& [candidate, itsBase] : {std::pair{kInstallDirToken, TargetBase::InstallDir},
+                                             std::pair{kWindowsToken, TargetBase::Windows}}) {
+        if (text.size() > candidate.size() + 1 &&
+            ce::equalsIgnoreCase(text.substr(0, candidate.size()), candidate) &&
+            text[candidate.size()] == u'\\') {
+            token = candidate;
+            base = itsBase;
+        }
     }
-    const std::u16string_view below = text.substr(kInstallDirToken.size() + 1);
+    if (token.empty()) return std::nullopt;
+    const std::u16string_view below = text.substr(token.size() + 1);
     for (std::size_t start = 0; start <= below.size();) {
         std::size_t separator = below.find(u'\\', start);
         if (separator == std::u16string_view::npos) separator = below.size();
@@ -70,7 +82,7 @@ std::optional<std::u16string> installTarget(std::u16string_view text) {
         }
         start = separator + 1;
     }
-    return std::u16string(below);
+    return Target{std::u16string(below), base};
 }
 
 std::string inQuotes(std::string_view text) {
@@ -124,15 +136,16 @@ class Parser {
         const auto target = installTarget(ce::toUtf16(fields[2]));
         if (!target) {
             return invalid("target " + inQuotes(fields[2]) +
-                           " is not \"%InstallDir%\\\" followed by a path of usable names");
+                           " is not \"%InstallDir%\\\" or \"%Windows%\\\" followed by a path "
+                           "of usable names");
         }
         for (const PackageFile& listed : manifest_.files) {
-            if (ce::equalsIgnoreCase(listed.target, *target)) {
+            if (listed.base == target->base && ce::equalsIgnoreCase(listed.target, target->below)) {
                 return invalid("target " + inQuotes(fields[2]) + " is listed already on line " +
                                std::to_string(listed.line));
             }
         }
-        manifest_.files.push_back(PackageFile{*source, *target, number_});
+        manifest_.files.push_back(PackageFile{*source, target->below, number_, target->base});
         return {};
     }
 

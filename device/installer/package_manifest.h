@@ -10,13 +10,16 @@
 //
 // SOURCE is a file of the package folder, relative to it with "/" between folders ("." and ".."
 // not allowed). TARGET is a device path below the installation folder, written as
-// "%InstallDir%\" and the path ("%InstallDir%" is matched without regard to case); its names are
-// neither empty nor "." or "..", and no two file lines have the same target. The setup library is
-// listed by its own "file" line too when it belongs in the installation folder. For example:
+// "%InstallDir%\" and the path, or below the platform's "\Windows" folder (where the help viewer
+// looks for help files), written as "%Windows%\" and the path (both tokens are matched without
+// regard to case); its names are neither empty nor "." or "..", and no two file lines have the
+// same target. The setup library is listed by its own "file" line too when it belongs in the
+// installation folder. For example:
 //
 //   setup	QuillonSetup.dll
 //   file	OrlavoUtil.exe	%InstallDir%\OrlavoUtil.exe
 //   file	QuillonSetup.dll	%InstallDir%\QuillonSetup.dll
+//   file	Orlavo.htm	%Windows%\Orlavo.htm
 #pragma once
 
 #include <cstddef>
@@ -31,11 +34,17 @@ namespace orlavo::device {
 
 inline constexpr std::string_view kPackageManifestName = "package.manifest";
 inline constexpr std::u16string_view kInstallDirToken = u"%InstallDir%";
+inline constexpr std::u16string_view kWindowsToken = u"%Windows%";
+inline constexpr std::u16string_view kWindowsFolder = u"\\Windows";
+
+// The folder a target lies below.
+enum class TargetBase { InstallDir, Windows };
 
 struct PackageFile {
     std::filesystem::path source;  // relative to the package folder
-    std::u16string target;         // below the installation folder, e.g. "Data\notes.txt"
+    std::u16string target;         // below its base folder, e.g. "Data\notes.txt"
     std::size_t line = 0;          // where the manifest lists it
+    TargetBase base = TargetBase::InstallDir;
 };
 
 struct PackageManifest {

@@ -25,7 +25,7 @@ target_link_libraries(orlavo_device_phone PUBLIC orlavo_phone nlohmann_json::nlo
 # Where a new device's platform files come from when they are not beside the running program.
 target_compile_definitions(orlavo_device_phone PRIVATE
   ORLAVO_PHONE_FILES_DIR="$<TARGET_FILE_DIR:tmail>")
-add_dependencies(orlavo_device_phone ossvcs tmail)
+add_dependencies(orlavo_device_phone ossvcs tmail peghelp)
 
 target_link_libraries(orlavo_device_base PUBLIC orlavo_device_phone)
 target_link_libraries(cedevice PRIVATE orlavo_device_phone)

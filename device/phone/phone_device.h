@@ -1,7 +1,7 @@
 // The phone of a new device: radio on and registered, SIM ready (its own PIN "1234", no PIN lock),
 // GPRS attached, Wi-Fi and Bluetooth off, the normal sound profile at level 3, the "SMS" store
-// with its folders, a few contacts, and the platform's own files "\Windows\OSSVCS.DLL" and
-// "\Windows\tmail.exe" copied from the build.
+// with its folders, a few contacts, and the platform's own files "\Windows\OSSVCS.DLL",
+// "\Windows\tmail.exe" and the help viewer "\Windows\peghelp.exe" copied from the build.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,7 @@ struct PhoneFile {
 inline constexpr PhoneFile kPhoneFiles[] = {
     {"OSSVCS.DLL", u"\\Windows\\OSSVCS.DLL"},
     {"tmail.exe", u"\\Windows\\tmail.exe"},
+    {"peghelp.exe", u"\\Windows\\peghelp.exe"},
 };
 
 // The create hook; false when the phone's state cannot be written. A platform file that cannot

@@ -32,26 +32,33 @@ TEST_F(PackageManifestTest, ThePackageInstallsTheFilesItsManifestLists) {
     std::ofstream(package / "stray.dat") << "not listed";
     std::ofstream(package / kManifestName, std::ios::binary | std::ios::app)
         << "\n# Data files, edited on another system\r\n"
-        << "file\tdata/notes.txt\t%InstallDir%\\Data\\Notes.txt\r\n";
+        << "file\tdata/notes.txt\t%InstallDir%\\Data\\Notes.txt\r\n"
+        << "file\tdata/notes.htm\t%windows%\\Notes.htm\n";
     fs::create_directories(package / "data");
     std::ofstream(package / "data" / "notes.txt") << "notes";
+    std::ofstream(package / "data" / "notes.htm") << "<p>help</p>";
 
     const auto installed = install(package);
     ASSERT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_NE(installed.out.find("Data\\Notes.txt"), std::string::npos) << installed.out;
     EXPECT_EQ(readFile(host(kFolder + u"\\Data\\Notes.txt")), "notes");
+    // A help file goes where the help viewer looks for it.
+    EXPECT_EQ(readFile(host(u"\\Windows\\Notes.htm")), "<p>help</p>");
+    EXPECT_NE(installed.out.find("\\Windows\\Notes.htm"), std::string::npos) << installed.out;
     EXPECT_FALSE(exists(kFolder + u"\\stray.dat"));
     EXPECT_EQ(recordedFiles(),
               (std::vector<std::u16string>{
                   kFolder + u"\\OrlavoUtil.exe", kFolder + u"\\QuillonSetup.dll",
                   kFolder + u"\\QuillonCheck.exe", kFolder + u"\\OrlavoCustomTool.exe",
-                  kFolder + u"\\Data\\Notes.txt"}));
+                  kFolder + u"\\Data\\Notes.txt", u"\\Windows\\Notes.htm"}));
     waitForTheInstalledRunner(kFolder);
 
     // Removal takes the listed file and the folder the installation made for it.
     const auto removed = uninstall();
     ASSERT_EQ(removed.exitCode, 0) << removed.err;
     EXPECT_FALSE(exists(kFolder + u"\\Data"));
+    EXPECT_FALSE(exists(u"\\Windows\\Notes.htm"));
+    EXPECT_TRUE(exists(u"\\Windows"));
 }
 
 TEST_F(PackageManifestTest, AMissingOrUnreadableManifestIsRefusedWithItsFileAndLine) {
@@ -93,6 +100,10 @@ TEST_F(PackageManifestTest, AMissingOrUnreadableManifestIsRefusedWithItsFileAndL
          " line 4", "%InstallDir%"},
         {"target is the folder", head + "file\tOrlavoUtil.exe\t%InstallDir%\n", " line 4",
          "%InstallDir%"},
+        {"target leaving \\Windows", head + "file\tOrlavoUtil.exe\t%Windows%\\..\\u.exe\n",
+         " line 4", "%Windows%"},
+        {"target is \\Windows", head + "file\tOrlavoUtil.exe\t%Windows%\\\n", " line 4",
+         "%Windows%"},
         {"target with an empty name", head + "file\tOrlavoUtil.exe\t%InstallDir%\\a\\\\b\n",
          " line 4", "%InstallDir%"},
         {"target listed twice", head + "file\tQuillonCheck.exe\t%InstallDir%\\orlavoutil.EXE\n",

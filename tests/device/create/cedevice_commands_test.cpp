@@ -7,6 +7,7 @@
 #include "cedevice_runner.h"
 #include "platform/store/clock.h"
 #include "platform/store/device_log.h"
+#include "platform/store/locale.h"
 #include "platform/store/registry.h"
 #include "tests/support/open_device.h"
 
@@ -74,11 +75,46 @@ TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
     EXPECT_GE(device.clock().localNow(), target) << "a refused time changes nothing";
 }
 
+TEST_F(CommandsTest, SetScreenChangesSizeAndDensityAndRefusesImpossibleScreens) {
+    const auto screen = [this] {
+        ce::Device device = test::openDevice(root.root());
+        return ce::screenInfo(**device.registry());
+    };
+    // A new device has the phone's usual screen.
+    ASSERT_TRUE(screen());
+    EXPECT_EQ(screen()->width, 240u);
+    EXPECT_EQ(screen()->height, 320u);
+    EXPECT_EQ(screen()->dpi, 96u);
+
+    const auto result = cedevice({"set-screen", dev, "480", "640", "192"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "screen of " + dev + ": 480 x 640 at 192 dpi\n");
+    EXPECT_EQ(screen()->width, 480u);
+    EXPECT_EQ(screen()->height, 640u);
+    EXPECT_EQ(screen()->dpi, 192u);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"0", "320", "96"},     {"240", "-320", "96"},  {"240", "320", "0"},
+        {"99999", "320", "96"}, {"240", "320", "5000"}, {"240", "320"},
+        {"wide", "320", "96"},
+    };
+    for (const auto& args : refused) {
+        std::vector<std::string> command{"set-screen", dev};
+        command.insert(command.end(), args.begin(), args.end());
+        const auto bad = cedevice(command);
+        EXPECT_EQ(bad.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_TRUE(isOneErrorLine(bad.err)) << bad.err;
+    }
+    EXPECT_EQ(screen()->width, 480u) << "a refused screen changes nothing";
+    EXPECT_EQ(screen()->dpi, 192u);
+}
+
 TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {
     const auto nowhere = (folder.path() / "nowhere").string();
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"log", nowhere},
                                                {"set-clock", nowhere, "2030-01-01 00:00:00"},
+                                               {"set-screen", nowhere, "240", "320", "96"},
                                                {"reg", "get", nowhere, "HKLM\\A\\B"}}) {
         const auto result = cedevice(args);
         EXPECT_EQ(result.exitCode, 1) << args[0];

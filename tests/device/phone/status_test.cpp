@@ -40,7 +40,8 @@ TEST_F(StatusTest, ANewDeviceHasItsPhoneInPlace) {
     EXPECT_EQ((*status)["callForwarding"], json::array());
     EXPECT_EQ((*status)["messages"]["outbox"], 0);
     EXPECT_EQ(ce::readContacts(device.root())->size(), 3u);
-    for (const char16_t* file : {u"\\Windows\\OSSVCS.DLL", u"\\Windows\\tmail.exe"}) {
+    for (const char16_t* file :
+         {u"\\Windows\\OSSVCS.DLL", u"\\Windows\\tmail.exe", u"\\Windows\\peghelp.exe"}) {
         const auto host = ce::toHostPath(device.root(), file);
         EXPECT_TRUE(host && std::filesystem::is_regular_file(*host)) << ce::toUtf8(file);
     }
