@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMetaObject>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ namespace orlavo::editor {
 MainWindow::MainWindow(EditorContext& context, ListController& controller, QWidget* parent)
     : QWidget(parent), context_(context), controller_(controller) {
     setWindowTitle(context.text(u"APP_NAME"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/app_icon.svg")));
     setObjectName(QStringLiteral("MainWindow"));
     setAutoFillBackground(true);
     QPalette white = palette();

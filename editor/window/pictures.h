@@ -11,6 +11,8 @@ namespace orlavo::editor {
 
 class Pictures {
   public:
+    Pictures();
+
     // A null pixmap for a number without a picture.
     const QPixmap& picture(int number, QSize size);
 
