@@ -31,6 +31,9 @@ struct EditorContext {
         return QString::fromStdU16String(texts.lookup(key));
     }
     int screenClass() const { return screen.screenClass(); }
+    // The program's font at the screen's density: its size is meant for 96 dpi, like every
+    // other length of the shell. Call once the screen is known, before windows are made.
+    void applyScreenFont() const;
     int scale(int logical) const { return screen.scale(logical); }
 };
 

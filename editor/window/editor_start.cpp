@@ -69,6 +69,7 @@ int runEditor(ce::Device& device, const std::u16string& moduleFolder, const Star
     context.moduleFolder = moduleFolder;
     loadLocale(**registry, context.summaries);
     if (auto screen = ceui::readDeviceScreen(device)) context.screen = *screen;
+    context.applyScreenFont();
     context.nextOccurrence = [&engine](const StorageItem& event) {
         return engine->nextEventTime(event);
     };
