@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "core/settings.h"
 #include "editor/model/command_ids.h"
@@ -247,6 +250,23 @@ TEST_F(MainWindowTest, ARunStateFromTheListenerRedrawsTheRow) {
     w.storageChanged();
     EXPECT_EQ(action(kCmdSkipNext)->text(), QStringLiteral("Undo skip next"));
     EXPECT_EQ(w.model()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, ATapSelectsTheRowAndHoldingOpensTheActionMenu) {
+    add(test::event(RESTART, at(2026, 6, 1)));
+    add(test::event(SEND_SMS, at(2026, 6, 2)));
+    MainWindow& w = open();
+    w.show();
+    const QRect second = w.listView()->visualRect(w.model()->index(1));
+    QTest::mouseClick(w.listView()->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(controller.rows().selected(), 1);
+    EXPECT_EQ(w.listView()->currentIndex().row(), 1);
+
+    QContextMenuEvent hold(QContextMenuEvent::Mouse, second.center(),
+                           w.listView()->viewport()->mapToGlobal(second.center()));
+    QApplication::sendEvent(w.listView()->viewport(), &hold);
+    EXPECT_TRUE(w.actionMenu()->isVisible());
+    w.actionMenu()->hide();
 }
 
 TEST_F(MainWindowTest, DuplicateAddsASelectedRow) {
