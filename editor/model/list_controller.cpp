@@ -67,8 +67,17 @@ void ListController::refresh() {
 
 bool ListController::rowStillListed(int row) {
     auto access = events_.access();
+    return rowStillListed(access, row);
+}
+
+bool ListController::rowStillListed(const SharedEventList::Access& access, int row) const {
     const ORVItem* event = rows_.event(row);
     return event != nullptr && access->acceptForDisplay(*event);
+}
+
+MenuStates ListController::menuStates() {
+    auto access = events_.access();
+    return menuStatesFor(rows_.selectedEvent(), now_());
 }
 
 void ListController::saveAndRearm(const SharedEventList::Access& access) {

@@ -48,7 +48,9 @@ class ListController {
     ORVList::View view();
     ce::FileTime now() const { return now_(); }
 
-    MenuStates menuStates() const { return menuStatesFor(rows_.selectedEvent(), now_()); }
+    // Reads the selected event under the list's lock, as the listener may be writing its run
+    // state.
+    MenuStates menuStates();
     CheckMarks checkMarks();
 
     void select(int row) { rows_.select(row); }
@@ -58,8 +60,9 @@ class ListController {
     void refresh();
 
     // Whether the event of a row still passes the view filter (a row whose event changed is
-    // noticed when it is drawn).
+    // noticed when it is drawn). The second form is for a caller that holds the list already.
     bool rowStillListed(int row);
+    bool rowStillListed(const SharedEventList::Access& access, int row) const;
 
     // The commands; each answers whether it did anything (false without a selection).
     bool duplicateSelected();

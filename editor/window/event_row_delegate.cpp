@@ -33,9 +33,9 @@ QColor lightEnd(const QColor& c) {
 
 }  // namespace
 
-EventRowDelegate::EventRowDelegate(const EditorContext& context, Pictures& pictures,
-                                   QObject* parent)
-    : QStyledItemDelegate(parent), context_(context), pictures_(pictures) {
+EventRowDelegate::EventRowDelegate(const EditorContext& context, ListController& controller,
+                                   Pictures& pictures, QObject* parent)
+    : QStyledItemDelegate(parent), context_(context), controller_(controller), pictures_(pictures) {
     const int height = QFontMetrics(QApplication::font()).height() - 1;
     normal_ = tahoma(height, 400, false);
     italic_ = tahoma(height, 400, true);
@@ -52,7 +52,8 @@ void EventRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const auto* event =
         static_cast<const ORVItem*>(index.data(EventListModel::kEventRole).value<void*>());
     if (event == nullptr) return;
-    if (rowStillListed && !rowStillListed(index.row())) {
+    const auto access = controller_.access();
+    if (!controller_.rowStillListed(access, index.row())) {
         if (refreshRequested) refreshRequested();
         return;
     }

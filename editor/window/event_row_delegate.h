@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "editor/model/list_controller.h"
 #include "editor/window/editor_context.h"
 #include "editor/window/pictures.h"
 
@@ -19,10 +20,12 @@ class EventRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
-    EventRowDelegate(const EditorContext& context, Pictures& pictures, QObject* parent = nullptr);
+    // Rows are painted from the controller's list, under its lock: the change listener may copy a
+    // run state into an event at any time.
+    EventRowDelegate(const EditorContext& context, ListController& controller, Pictures& pictures,
+                     QObject* parent = nullptr);
 
     // Called for a row whose event no longer passes the view filter; the row is then not drawn.
-    std::function<bool(int row)> rowStillListed;
     std::function<void()> refreshRequested;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -34,6 +37,7 @@ class EventRowDelegate : public QStyledItemDelegate {
 
   private:
     const EditorContext& context_;
+    ListController& controller_;
     Pictures& pictures_;
     QFont normal_;
     QFont italic_;

@@ -39,8 +39,7 @@ MainWindow::MainWindow(EditorContext& context, ListController& controller, QWidg
     list_->setHint(hint == QString::fromStdU16String(std::u16string(kUndefinedText)) ? QString()
                                                                                      : hint);
     model_ = new EventListModel(controller_, this);
-    delegate_ = new EventRowDelegate(context_, pictures_, this);
-    delegate_->rowStillListed = [this](int row) { return controller_.rowStillListed(row); };
+    delegate_ = new EventRowDelegate(context_, controller_, pictures_, this);
     delegate_->refreshRequested = [this] {
         // One refresh for however many rows noticed it in this paint.
         if (refreshPosted_) return;
