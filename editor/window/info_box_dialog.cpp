@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include "core/module_folder.h"
+
 namespace orlavo::editor {
 
 InfoBoxDialog::InfoBoxDialog(QWidget* owner, const EditorContext& context, Pictures& pictures,
@@ -12,6 +14,9 @@ InfoBoxDialog::InfoBoxDialog(QWidget* owner, const EditorContext& context, Pictu
     setObjectName(QStringLiteral("120"));
     setWindowTitle(context.text(u"APP_NAME"));
     softKeys()->setCommand(ceui::SoftKey::Left, context.text(u"BTN_DONE"), ceui::kCommandOk);
+    connect(softKeys(), &ceui::SoftKeyBar::helpRequested, this, [&context] {
+        showHelp(context.device, context.texts.helpFileName() + u"#Main_Contents");
+    });
 
     const auto label = [this](int number, const std::u16string& value) {
         auto* made = new QLabel(QString::fromStdU16String(value), content());

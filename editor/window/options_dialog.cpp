@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/module_folder.h"
 #include "editor/model/command_ids.h"
 #include "platform/ui/message_box.h"
 
@@ -45,6 +46,11 @@ OptionsDialog::OptionsDialog(QWidget* owner, const EditorContext& context)
         if (index == 1) smsShown_ = true;
     });
     layout->addWidget(tabs_);
+    connect(softKeys(), &ceui::SoftKeyBar::helpRequested, this, [this] {
+        const std::u16string_view anchor =
+            tabs_->currentIndex() == 1 ? u"#_SMS_Options" : u"#_General_Options";
+        showHelp(context_.device, context_.texts.helpFileName() + std::u16string(anchor));
+    });
 }
 
 OptionsDialog::~OptionsDialog() {
