@@ -2,7 +2,9 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/module_folder.h"
@@ -15,6 +17,41 @@ namespace {
 
 QString id(int number) {
     return QString::number(number);
+}
+
+// A label that taps its button (check box or option) when tapped, so that a long text can wrap
+// below the button's line instead of widening the page past the screen.
+class ButtonLabel : public QLabel {
+  public:
+    ButtonLabel(const QString& text, QAbstractButton* button, QWidget* parent)
+        : QLabel(text, parent), button_(button) {
+        setWordWrap(true);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override {
+        if (button_->isEnabled()) button_->click();
+    }
+
+  private:
+    QAbstractButton* button_;
+};
+
+// A button numbered `id` with its text beside it, wrapped when long.
+template <class Button>
+Button* addButton(QVBoxLayout* layout, QWidget* parent, const QString& text, int id) {
+    auto* row = new QHBoxLayout();
+    auto* button = new Button(parent);
+    button->setObjectName(QString::number(id));
+    button->setAccessibleName(text);
+    row->addWidget(button, 0, Qt::AlignTop);
+    row->addWidget(new ButtonLabel(text, button, parent), 1);
+    layout->addLayout(row);
+    return button;
+}
+
+QCheckBox* addCheckBox(QVBoxLayout* layout, QWidget* page, const QString& text, int id) {
+    return addButton<QCheckBox>(layout, page, text, id);
 }
 
 void wipe(QLineEdit* edit) {
@@ -67,15 +104,11 @@ QWidget* OptionsDialog::makeGeneralPage() {
     layout->setSpacing(margin);
 
     deleteOutdated_ =
-        new QCheckBox(context_.text(u"DLG_GENERALOPTIONS_DELETEOUTDATED_STATIC"), page);
-    deleteOutdated_->setObjectName(id(2648));
+        addCheckBox(layout, page, context_.text(u"DLG_GENERALOPTIONS_DELETEOUTDATED_STATIC"), 2648);
     deleteOutdated_->setChecked(general_.deleteOutdated);
-    layout->addWidget(deleteOutdated_);
 
-    notify_ = new QCheckBox(context_.text(u"DLG_GENERALOPTIONS_NOTIFY_STATIC"), page);
-    notify_->setObjectName(id(2679));
+    notify_ = addCheckBox(layout, page, context_.text(u"DLG_GENERALOPTIONS_NOTIFY_STATIC"), 2679);
     notify_->setChecked(general_.notify);
-    layout->addWidget(notify_);
 
     auto* form = new QFormLayout();
     form->setContentsMargins(context_.scale(25) - margin, 0, 0, 0);
@@ -85,6 +118,9 @@ QWidget* OptionsDialog::makeGeneralPage() {
     soundType_ = new QComboBox(page);
     soundType_->setObjectName(id(2529));
     soundType_->setMaxVisibleItems(10);
+    // Sized by the page, not by its longest entry, so that the page fits a narrow screen.
+    soundType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    soundType_->setMinimumContentsLength(4);
     for (const auto& entry :
          soundTypeEntries(context_.texts.lookup(u"DLG_GENERALOPTIONS_NOTIFY_SOUNDTYPE"))) {
         soundType_->addItem(QString::fromStdU16String(entry));
@@ -98,10 +134,9 @@ QWidget* OptionsDialog::makeGeneralPage() {
         soundType_->setEnabled(general_.soundTypeEnabled);
     });
 
-    simUnlock_ = new QCheckBox(context_.text(u"DLG_OPTIONS_SIM_NEEDUNLOCK_STATIC"), page);
-    simUnlock_->setObjectName(id(2540));
+    simUnlock_ =
+        addCheckBox(layout, page, context_.text(u"DLG_OPTIONS_SIM_NEEDUNLOCK_STATIC"), 2540);
     simUnlock_->setChecked(general_.simUnlock);
-    layout->addWidget(simUnlock_);
 
     auto* pins = new QFormLayout();
     pins->setContentsMargins(context_.scale(25) - margin, 0, 0, 0);
@@ -110,6 +145,7 @@ QWidget* OptionsDialog::makeGeneralPage() {
         edit->setObjectName(id(number));
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(static_cast<int>(kPinMaxChars));
+        edit->setMinimumWidth(context_.scale(40));
         edit->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData |
                                   Qt::ImhNoPredictiveText);
         edit->setEnabled(general_.pinEditsEnabled());
@@ -149,9 +185,8 @@ QWidget* OptionsDialog::makeSmsPage() {
     const std::u16string_view keys[3] = {u"DLG_OPTIONS_SMSMETHOD_1", u"DLG_OPTIONS_SMSMETHOD_2",
                                          u"DLG_OPTIONS_SMSMETHOD_3"};
     for (int i = 0; i < 3; ++i) {
-        methods_[static_cast<std::size_t>(i)] = new QRadioButton(context_.text(keys[i]), group);
-        methods_[static_cast<std::size_t>(i)]->setObjectName(id(2887 + i));
-        options->addWidget(methods_[static_cast<std::size_t>(i)]);
+        methods_[static_cast<std::size_t>(i)] =
+            addButton<QRadioButton>(options, group, context_.text(keys[i]), 2887 + i);
     }
     if (sms_.method < 3) methods_[sms_.method]->setChecked(true);
     layout->addWidget(group);
