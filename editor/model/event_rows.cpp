@@ -1,6 +1,7 @@
 #include "editor/model/event_rows.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace orlavo::editor {
 
@@ -47,11 +48,22 @@ void EventRows::clear() {
     selected_ = -1;
 }
 
-void EventRows::sort(const ORVList& list) {
+void EventRows::sort(ORVList& list) {
     ORVItem* const selected = selectedEvent();
+    const ORVList::NextOccurrence engine = list.nextOccurrence();
+    std::unordered_map<const StorageItem*, ce::FileTime> answers;
+    if (engine) {
+        answers.reserve(rows_.size());
+        for (const ORVItem* row : rows_) answers.emplace(row, engine(*row));
+        list.setNextOccurrence([&answers, &engine](const StorageItem& event) {
+            const auto it = answers.find(&event);
+            return it != answers.end() ? it->second : engine(event);
+        });
+    }
     std::stable_sort(rows_.begin(), rows_.end(), [&list](const ORVItem* a, const ORVItem* b) {
         return list.compare(*a, *b) < 0;
     });
+    list.setNextOccurrence(engine);
     selected_ = rowOf(selected);
 }
 

@@ -35,8 +35,10 @@ class EventRows {
     bool remove(int row);
     void clear();
 
-    // Orders the rows by the list's compare operation; the selected event stays selected.
-    void sort(const ORVList& list);
+    // Orders the rows by the list's compare operation; the selected event stays selected. Each
+    // event's next occurrence is asked once per sort: the engine's answer moves with the clock,
+    // and a comparison that changed its mind in the middle of a sort would leave no order at all.
+    void sort(ORVList& list);
 
   private:
     std::vector<ORVItem*> rows_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "core/byte_io.h"
@@ -262,6 +263,39 @@ TEST_F(ListControllerTest, StartRepairsRemovesAndAlwaysRearms) {
         EXPECT_EQ(backend.rearms, 1) << c.name;
         EXPECT_EQ(start.rows().selected(), rows.empty() ? -1 : 0) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace orlavo::editor
+
+namespace orlavo::editor {
+namespace {
+
+TEST(EventRowsSort, AsksEachEventsNextOccurrenceOncePerSort) {
+    ORVList list;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_NE(list.append(test::event(RESTART, test::at(2026, 6, 1 + i % 28))), nullptr);
+    }
+    // An answer that moves on with every question, as the engine's does with the clock.
+    int questions = 0;
+    std::map<const StorageItem*, ce::FileTime> given;
+    list.setNextOccurrence([&questions, &given](const StorageItem& event) {
+        ++questions;
+        const ce::FileTime answer =
+            event.eventTime + static_cast<ce::FileTime>(questions) * ce::kTicksPerDay;
+        given[&event] = answer;
+        return answer;
+    });
+    EventRows rows;
+    rows.fillFrom(list);
+    rows.sort(list);
+    EXPECT_EQ(questions, 50);
+    // The rows are in the order of the answers given during the sort.
+    for (std::size_t i = 1; i < rows.count(); ++i) {
+        EXPECT_LE(given[rows.event(static_cast<int>(i) - 1)],
+                  given[rows.event(static_cast<int>(i))]);
+    }
+    EXPECT_TRUE(list.nextOccurrence());  // the list's own answer is back
 }
 
 }  // namespace
