@@ -10,6 +10,10 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,23 @@ TEST(ImagesTest, ASelectedRowShowsAnotherPictureThanANormalOne) {
         const std::string selected = "action_" + std::string(stem) + "_selected.svg";
         EXPECT_NE(render(kImages / normal, {28, 28}), render(kImages / selected, {28, 28})) << stem;
     }
+}
+
+TEST(ImagesTest, TheResourceListNamesEveryPictureOnce) {
+    std::ifstream in(kImages / "images.qrc");
+    const std::string qrc{std::istreambuf_iterator<char>(in), {}};
+    std::set<std::string> listed;
+    const std::regex file("<file>([^<]+)</file>");
+    for (auto it = std::sregex_iterator(qrc.begin(), qrc.end(), file); it != std::sregex_iterator();
+         ++it) {
+        EXPECT_TRUE(listed.insert((*it)[1]).second) << (*it)[1] << " listed twice";
+    }
+    std::set<std::string> drawn;
+    for (const auto& entry : std::filesystem::directory_iterator(kImages)) {
+        if (entry.path().extension() == ".svg") drawn.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(listed, drawn);
+    for (const Role& role : roles()) EXPECT_EQ(drawn.count(role.file), 1u) << role.file;
 }
 
 }  // namespace
