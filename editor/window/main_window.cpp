@@ -21,7 +21,7 @@ namespace orlavo::editor {
 MainWindow::MainWindow(EditorContext& context, ListController& controller, QWidget* parent)
     : QWidget(parent), context_(context), controller_(controller) {
     setWindowTitle(context.text(u"APP_NAME"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/app_icon.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.svg")));
     setObjectName(QStringLiteral("MainWindow"));
     setAutoFillBackground(true);
     QPalette white = palette();

@@ -1,6 +1,6 @@
-// The editor's pictures, compiled into the program: one SVG per role, named by the role's
-// resource number of screen class 0 (":/pictures/<number>.svg"), rendered once at the size of
-// the screen class in use (a program runs in one class, so the number alone keys the cache).
+// The editor's pictures, compiled into the program (resources/images/images.qrc): one SVG per
+// role, asked for by the role's resource number of screen class 0 and rendered once at the size
+// of the screen class in use (a program runs in one class, so the number alone keys the cache).
 #pragma once
 
 #include <QHash>
