@@ -14,6 +14,7 @@
 #include "editor/model/command_ids.h"
 #include "editor/window/filter_dialog.h"
 #include "model_test_support.h"
+#include "platform/files/device_files.h"
 #include "platform/ui/message_box.h"
 #include "window_test_support.h"
 
@@ -267,6 +268,31 @@ TEST_F(MainWindowTest, ATapSelectsTheRowAndHoldingOpensTheActionMenu) {
     QApplication::sendEvent(w.listView()->viewport(), &hold);
     EXPECT_TRUE(w.actionMenu()->isVisible());
     w.actionMenu()->hide();
+}
+
+TEST_F(MainWindowTest, TestRunAsksFirstAndPowerOffShowsNothing) {
+    fixture.device.makeFolder("fs/Program Files/Orlavo");
+    add(test::event(POWER_OFF, at(2026, 6, 1)));
+    auto sms = test::event(SEND_SMS, at(2026, 6, 2));
+    sms->phone = u"+4912";
+    add(std::move(sms));
+    MainWindow& w = open();
+    const auto orvFiles = [this] {
+        return ce::findFiles(fixture.device.root(), u"\\Program Files\\Orlavo\\", u"orv*").size();
+    };
+    for (int row = 0; row < 2; ++row) {
+        controller.select(row);
+        ceui::MessageBoxAnswers answers({ceui::kAnswerNo});
+        w.onCommand(kCmdTestRun);
+        if (controller.rows().selectedEvent()->actionType == POWER_OFF) {
+            EXPECT_TRUE(answers.shown().empty());
+        } else {
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].icon, ceui::MessageIcon::Exclamation);
+            EXPECT_EQ(answers.shown()[0].buttons, ceui::MessageButtons::YesNo);
+        }
+    }
+    EXPECT_EQ(orvFiles(), 0u);  // answered No: no file, no runner
 }
 
 TEST_F(MainWindowTest, DuplicateAddsASelectedRow) {
