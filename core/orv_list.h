@@ -62,6 +62,7 @@ class ORVList : public StorageList {
     // The device whose clock gives the current time; it must outlive the list (nullptr: none).
     void setDevice(ce::Device* device) { device_ = device; }
     void setNextOccurrence(NextOccurrence next) { nextOccurrence_ = std::move(next); }
+    const NextOccurrence& nextOccurrence() const { return nextOccurrence_; }
 
     // The new ORVItem typed; records of other classes are refused by the list.
     [[nodiscard]] std::unique_ptr<ORVItem> createItem() const;

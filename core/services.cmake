@@ -3,6 +3,7 @@
 add_library(orlavo_services STATIC
   ${CMAKE_CURRENT_LIST_DIR}/string_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locale_formats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/date_time_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decimal_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_format.cpp

@@ -35,14 +35,32 @@ void readSimSettings(ce::Registry& registry, const ce::DeviceRoot& device, SimSe
 
 bool writeSimSettings(ce::Registry& registry, const ce::DeviceRoot& device,
                       const SimSettings& settings, RegistryWrite mode) {
-    const bool unlockWritten = setRegistryDword(registry, kSimUnlockSetting, settings.unlock, mode);
-    const auto sealed = ce::seal(device, settings.pin.utf16Bytes().bytes());
-    if (!sealed) return false;
-    const bool pinWritten =
-        mode == RegistryWrite::WithRetry
-            ? setRegistryValueWithRetry(registry, kSimPinSetting, ce::RegType::Binary, *sealed)
-            : setRegistryValue(registry, kSimPinSetting, ce::RegType::Binary, *sealed);
+    const bool unlockWritten = writeSimUnlock(registry, settings.unlock, mode);
+    const bool pinWritten = writeSimPin(registry, device, settings.pin, mode);
     return unlockWritten && pinWritten;
+}
+
+bool simPinStored(ce::Registry& registry) {
+    const auto sealed = getRegistryValue(registry, kSimPinSetting);
+    // The length tells an empty PIN from another without unsealing it.
+    return sealed && sealed->data.size() > ce::kSealOverhead;
+}
+
+void readSimUnlock(ce::Registry& registry, std::uint32_t& unlock) {
+    readDword(registry, kSimUnlockSetting, unlock);
+}
+
+bool writeSimUnlock(ce::Registry& registry, std::uint32_t unlock, RegistryWrite mode) {
+    return setRegistryDword(registry, kSimUnlockSetting, unlock, mode);
+}
+
+bool writeSimPin(ce::Registry& registry, const ce::DeviceRoot& device, const SimPin& pin,
+                 RegistryWrite mode) {
+    const auto sealed = ce::seal(device, pin.utf16Bytes().bytes());
+    if (!sealed) return false;
+    return mode == RegistryWrite::WithRetry
+               ? setRegistryValueWithRetry(registry, kSimPinSetting, ce::RegType::Binary, *sealed)
+               : setRegistryValue(registry, kSimPinSetting, ce::RegType::Binary, *sealed);
 }
 
 void readSmsSettings(ce::Registry& registry, SmsSettings& settings) {

@@ -83,6 +83,16 @@ void readSimSettings(ce::Registry& registry, const ce::DeviceRoot& device, SimSe
                                     const SimSettings& settings,
                                     RegistryWrite mode = RegistryWrite::WithRetry);
 
+// The parts of the SIM group for a writer that never unseals the PIN (the editor): whether a PIN
+// is stored at all (a sealed value longer than an empty PIN seals to; never unsealed), "SIM Unlock"
+// alone, and the PIN alone, sealed (nothing is written when it cannot be sealed).
+bool simPinStored(ce::Registry& registry);
+void readSimUnlock(ce::Registry& registry, std::uint32_t& unlock);
+[[nodiscard]] bool writeSimUnlock(ce::Registry& registry, std::uint32_t unlock,
+                                  RegistryWrite mode = RegistryWrite::WithRetry);
+[[nodiscard]] bool writeSimPin(ce::Registry& registry, const ce::DeviceRoot& device,
+                               const SimPin& pin, RegistryWrite mode = RegistryWrite::WithRetry);
+
 void readSmsSettings(ce::Registry& registry, SmsSettings& settings);
 [[nodiscard]] bool writeSmsSettings(ce::Registry& registry, const SmsSettings& settings,
                                     RegistryWrite mode = RegistryWrite::WithRetry);

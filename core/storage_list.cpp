@@ -60,6 +60,23 @@ bool StorageList::holdsRecordClass(const StorageItem&) const {
     return true;
 }
 
+bool StorageList::renumber(StorageItem* record) {
+    const bool held = std::any_of(records_.begin(), records_.end(),
+                                  [record](const auto& own) { return own.get() == record; });
+    if (record == nullptr || !held) return false;
+    std::optional<std::uint32_t> uid;
+    try {
+        uid = freeUid();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!uid) return false;
+    record->uid = *uid;
+    ++nextUid_;
+    highestUid_ = std::max(highestUid_, *uid);
+    return true;
+}
+
 std::optional<std::uint32_t> StorageList::freeUid() const {
     // The counter past the largest identifier has wrapped to 0; the next uid after loading a
     // record with 0xFFFFFFFF is 1 again, which another record may hold.

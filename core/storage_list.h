@@ -5,8 +5,8 @@
 // record appended with uid 0 never takes an identifier that a record of the list holds: it takes
 // the counter `nextUid`, which a load keeps above every loaded uid, unless the counter has wrapped
 // past 0xFFFFFFFF or names a held uid, and then the lowest free uid. The uid of a record is not
-// changed in place while the list holds it. Addresses of records stay valid until the record is
-// removed.
+// changed in place while the list holds it, except by renumber(). Addresses of records stay valid
+// until the record is removed.
 //
 // Save replaces the store as a whole (file_replace.h): a save that fails at any point leaves the
 // previous store as it was. Neither load nor save takes the store's file lock; the locked access
@@ -116,6 +116,12 @@ class StorageList {
     // else (or once the counter has wrapped to 0) the lowest free identifier; nullopt when the list
     // holds every identifier.
     std::optional<std::uint32_t> freeUid() const;
+
+    // Gives a record of the list the uid that an append gives a record without one (freeUid()) and
+    // counts the next uid on past it, as append does. For a record that shares its uid with an
+    // earlier one. False, and the record keeps its uid, when it is not in this list or no
+    // identifier is free.
+    [[nodiscard]] bool renumber(StorageItem* record);
 
     // Unlinks and destroys the record; false when it is not in this list.
     bool remove(const StorageItem* record);

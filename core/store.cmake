@@ -8,6 +8,7 @@ add_library(orlavo_store STATIC
   ${CMAKE_CURRENT_LIST_DIR}/orv_item.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orv_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_repair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_read.cpp)
 target_include_directories(orlavo_store PUBLIC ${CMAKE_SOURCE_DIR})

@@ -6,8 +6,8 @@
 
 #include "core/command_line.h"
 #include "core/decimal_number.h"
+#include "core/test_run_file.h"
 #include "platform/files/device_files.h"
-#include "runner/test_run_file.h"
 
 namespace orlavo::runner {
 

@@ -11,11 +11,10 @@ add_library(orlavo_runner STATIC
   ${CMAKE_CURRENT_LIST_DIR}/restart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_settings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/test_run_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_back.cpp)
 target_include_directories(orlavo_runner PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_runner
-  PUBLIC orlavo_runner_actions orlavo_locked_store orlavo_settings orlavo_services orlavo_store
+  PUBLIC orlavo_runner_actions orlavo_test_run orlavo_locked_store orlavo_settings orlavo_services orlavo_store
          orlavo_notifications orlavo_registry orlavo_ipc orlavo_device_fs orlavo_platform_base)
 
 add_executable(orlavo_util ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -22,6 +22,8 @@ programs=(
   "orlavo_engine_bench --benchmark_min_time=0.2 --benchmark_color=false"
   "orlavo_ipc_bench"
   "orlavo_registry_bench --benchmark_min_time=0.2 --benchmark_color=false"
+  "orlavo_editor_bench"
+  "orlavo_editor_start_bench"
 )
 
 : >"$details"

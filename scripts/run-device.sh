@@ -53,7 +53,7 @@ if [ -x "$editor" ]; then
     setsid "$editor" >"$device/editor.log" 2>&1 </dev/null &
     echo "Editor: started (output in $device/editor.log)"
   else
-    echo "Editor: no display; start it with: \"$editor\""
+    echo "Editor: no display; start it with a display, or without one: xvfb-run -a \"$editor\""
   fi
 fi
 

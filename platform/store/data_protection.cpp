@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kKeySize = crypto_secretbox_KEYBYTES;
 constexpr std::size_t kNonceSize = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t kMacSize = crypto_secretbox_MACBYTES;
+static_assert(kNonceSize + kMacSize == kSealOverhead);
 
 static_assert(kKeySize == 32);
 

@@ -16,6 +16,10 @@
 
 namespace ce {
 
+// How many bytes longer the sealed form is than its secret: a sealed value of exactly this size
+// holds an empty secret, which can be told without unsealing.
+inline constexpr std::size_t kSealOverhead = 40;
+
 // Bytes of a secret: wiped when they go away. Move-only, so no stray copy stays behind.
 class SecretBytes {
 public:

@@ -22,6 +22,14 @@ std::optional<std::u16string> localeDateSeparator(Registry& registry) {
     return registry.getString(kMachine, kLocaleKey, kDateSeparatorValue);
 }
 
+std::optional<std::u16string> localeAmDesignator(Registry& registry) {
+    return registry.getString(kMachine, kLocaleKey, kAmDesignatorValue);
+}
+
+std::optional<std::u16string> localePmDesignator(Registry& registry) {
+    return registry.getString(kMachine, kLocaleKey, kPmDesignatorValue);
+}
+
 std::optional<ScreenInfo> screenInfo(Registry& registry) {
     const auto width = registry.getDword(kMachine, kScreenKey, kScreenWidthValue);
     const auto height = registry.getDword(kMachine, kScreenKey, kScreenHeightValue);
@@ -39,6 +47,8 @@ bool writeDefaultLocale(Registry& registry) {
            registry.setString(kMachine, kLocaleKey, kShortDateValue, kDefaultShortDate) &&
            registry.setString(kMachine, kLocaleKey, kTimeFormatValue, kDefaultTimeFormat) &&
            registry.setString(kMachine, kLocaleKey, kDateSeparatorValue, kDefaultDateSeparator) &&
+           registry.setString(kMachine, kLocaleKey, kAmDesignatorValue, kDefaultAmDesignator) &&
+           registry.setString(kMachine, kLocaleKey, kPmDesignatorValue, kDefaultPmDesignator) &&
            registry.setDword(kMachine, kScreenKey, kScreenWidthValue, kDefaultScreenWidth) &&
            registry.setDword(kMachine, kScreenKey, kScreenHeightValue, kDefaultScreenHeight) &&
            registry.setDword(kMachine, kScreenKey, kScreenDpiValue, kDefaultScreenDpi) &&

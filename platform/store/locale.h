@@ -18,6 +18,9 @@ inline constexpr std::u16string_view kLanguageValue = u"Language";  // English n
 inline constexpr std::u16string_view kShortDateValue = u"ShortDate";
 inline constexpr std::u16string_view kTimeFormatValue = u"TimeFormat";
 inline constexpr std::u16string_view kDateSeparatorValue = u"DateSeparator";
+// The designators a time format's "t" and "tt" show for hours before and after noon.
+inline constexpr std::u16string_view kAmDesignatorValue = u"AMDesignator";
+inline constexpr std::u16string_view kPmDesignatorValue = u"PMDesignator";
 
 inline constexpr std::u16string_view kScreenKey = u"Platform\\Screen";
 inline constexpr std::u16string_view kScreenWidthValue = u"Width";
@@ -33,6 +36,8 @@ inline constexpr std::u16string_view kDefaultLanguage = u"English";
 inline constexpr std::u16string_view kDefaultShortDate = u"M/d/yyyy";
 inline constexpr std::u16string_view kDefaultTimeFormat = u"h:mm:ss tt";
 inline constexpr std::u16string_view kDefaultDateSeparator = u"/";
+inline constexpr std::u16string_view kDefaultAmDesignator = u"AM";
+inline constexpr std::u16string_view kDefaultPmDesignator = u"PM";
 inline constexpr std::uint32_t kDefaultScreenWidth = 240;
 inline constexpr std::uint32_t kDefaultScreenHeight = 320;
 inline constexpr std::uint32_t kDefaultScreenDpi = 96;
@@ -42,6 +47,8 @@ std::optional<std::u16string> localeLanguageName(Registry& registry);
 std::optional<std::u16string> localeShortDate(Registry& registry);
 std::optional<std::u16string> localeTimeFormat(Registry& registry);
 std::optional<std::u16string> localeDateSeparator(Registry& registry);
+std::optional<std::u16string> localeAmDesignator(Registry& registry);
+std::optional<std::u16string> localePmDesignator(Registry& registry);
 
 struct ScreenInfo {
     std::uint32_t width = 0;

@@ -189,3 +189,27 @@ TEST_F(SettingsTest, WarningOffSuppressesOnlyItsOwnAction) {
 
 }  // namespace
 }  // namespace orlavo
+
+namespace orlavo {
+namespace {
+
+TEST_F(SettingsTest, AStoredPinIsKnownWithoutUnsealingAndWrittenApartFromTheSwitch) {
+    EXPECT_FALSE(simPinStored(reg()));
+    ASSERT_TRUE(writeSimPin(reg(), root, SimPin()));
+    EXPECT_FALSE(simPinStored(reg()));  // an empty PIN is no PIN
+    ASSERT_TRUE(writeSimPin(reg(), root, SimPin(u"1234")));
+    EXPECT_TRUE(simPinStored(reg()));
+
+    // The switch alone leaves the sealed PIN as it is.
+    ASSERT_TRUE(writeSimUnlock(reg(), 1));
+    std::uint32_t unlock = 0;
+    readSimUnlock(reg(), unlock);
+    EXPECT_EQ(unlock, 1u);
+    SimSettings sim;
+    readSimSettings(reg(), root, sim);
+    EXPECT_EQ(sim.pin.view(), u"1234");
+    EXPECT_EQ(sim.unlock, 1u);
+}
+
+}  // namespace
+}  // namespace orlavo

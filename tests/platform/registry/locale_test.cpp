@@ -16,6 +16,8 @@ TEST_F(LocaleTest, ANewDeviceHasTheDefaultValues) {
     EXPECT_EQ(ce::localeShortDate(reg()), u"M/d/yyyy");
     EXPECT_EQ(ce::localeTimeFormat(reg()), u"h:mm:ss tt");
     EXPECT_EQ(ce::localeDateSeparator(reg()), u"/");
+    EXPECT_EQ(ce::localeAmDesignator(reg()), u"AM");
+    EXPECT_EQ(ce::localePmDesignator(reg()), u"PM");
     const auto screen = ce::screenInfo(reg());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->width, 240u);

@@ -1,0 +1,50 @@
+// The editor's start as Orlavo.exe runs it, on the device folder given, ending at the first paint
+// of its list (it prints "painted" then). Started by orlavo_editor_start_bench.
+#include <QApplication>
+#include <QEvent>
+#include <QListView>
+#include <cstdio>
+
+#include "editor/window/editor_start.h"
+#include "editor/window/main_window.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+class FirstPaint : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::printf("painted\n");
+                    std::fflush(stdout);
+                    QApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    ceui::prepareApplication();
+    QApplication app(argc, argv);
+    auto device = ce::Device::open(argv[1]);
+    if (!device) return 1;
+    FirstPaint watch;
+    orlavo::editor::StartHooks hooks;
+    hooks.shown = [&watch](QWidget& window) {
+        auto* list = static_cast<orlavo::editor::MainWindow&>(window).listView();
+        list->viewport()->installEventFilter(&watch);
+    };
+    return orlavo::editor::runEditor(*device, u"\\Program Files\\Orlavo\\", hooks);
+}

@@ -1,0 +1,158 @@
+// Writes the pictures of the editor that the README shows: the main window with a dozen events of
+// every action and state on each screen class, its two menus open, the filter and options dialogs
+// and the about box. Run as: editor_screenshots <output folder>.
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <cstdio>
+#include <memory>
+
+#include "core/locale_formats.h"
+#include "core/string_table.h"
+#include "editor/model/list_controller.h"
+#include "editor/window/filter_dialog.h"
+#include "editor/window/info_box_dialog.h"
+#include "editor/window/main_window.h"
+#include "editor/window/options_dialog.h"
+#include "model_test_support.h"
+#include "platform/ui/application.h"
+#include "tests/support/temp_device.h"
+
+namespace orlavo::editor {
+namespace {
+
+using test::at;
+
+// Events of every action and state, as a user's phone might hold them.
+void addEvents(ORVList& list) {
+    const auto put = [&list](std::uint16_t action, ce::FileTime time, std::uint32_t occurrence,
+                             auto&& change) {
+        auto item = test::event(action, time, occurrence);
+        change(*item);
+        (void)list.append(std::move(item));
+    };
+    const auto none = [](ORVItem&) {};
+    put(SEND_SMS, at(2026, 5, 11, 8, 30), kWeekly, [](ORVItem& e) {
+        e.phone = u"\"Anna Berg\" <+49 171 5550123>";
+        e.smsText = u"Good morning!";
+    });
+    put(SWITCH_VOLUME, at(2026, 5, 10, 22, 0), kEveryNDays,
+        [](ORVItem& e) { e.volumeMode = kVolumeSilent; });
+    put(SWITCH_VOLUME, at(2026, 5, 11, 7, 0), kEveryNDays, [](ORVItem& e) {
+        e.volumeMode = kVolumeNormal;
+        e.volumeLevels = 0x0404;
+    });
+    put(SWITCH_VOLUME, at(2026, 5, 11, 9, 0), kWeekly, [](ORVItem& e) {
+        e.volumeMode = kVolumeVibrate;
+        e.skipNext = 1;
+    });
+    put(FLIGHT_MODE, at(2026, 5, 10, 23, 0), kEveryNDays, [](ORVItem& e) { e.actionParam = 0; });
+    put(FLIGHT_MODE, at(2026, 5, 11, 6, 30), kEveryNDays, [](ORVItem& e) { e.actionParam = 1; });
+    put(CALL_FORWARD, at(2026, 5, 12, 18, 0), kMonthly, [](ORVItem& e) {
+        e.actionParam = 1;
+        e.cfReason = kForwardBusy;
+    });
+    put(SWITCH_BT, at(2026, 5, 13, 12, 0), kWeekly, [](ORVItem& e) {
+        e.actionParam = 1;
+        e.enabled = 0;
+    });
+    put(SWITCH_WIFI, at(2026, 5, 14, 19, 15), kOnce, [](ORVItem& e) { e.actionParam = 1; });
+    put(RUN_PROGRAM, at(2026, 6, 1, 10, 0), kYearly,
+        [](ORVItem& e) { e.program = u"\\Windows\\Calendar.exe"; });
+    put(GPRS_OFF, at(2026, 5, 10, 23, 30), kNext24Hours, none);
+    put(RESTART, at(2026, 5, 9, 4, 0), kOnce, none);  // outdated
+}
+
+class Shooter {
+  public:
+    Shooter(QString folder, const StringTable& texts) : folder_(std::move(folder)), texts_(texts) {}
+
+    void shoot(int width, int height) {
+        test::RecordingBackend store;
+        orlavo::test::TempDevice device{orlavo::test::CreatedBy{CEDEVICE}};
+        device.device().clock().setFake(now_);
+        EditorContext context(device.device(), texts_);
+        context.screen = {width, height, static_cast<std::uint32_t>(width >= 480 ? 192 : 96)};
+        context.applyScreenFont();
+        context.summaries.formats = deriveLocaleFormats(u"M/d/yyyy", u"h:mm:ss tt");
+        context.nextOccurrence = [](const StorageItem& e) { return e.eventTime; };
+        SharedEventList events;
+        {
+            auto access = events.access();
+            access->setDevice(&device.device());
+            access->setNextOccurrence(context.nextOccurrence);
+            addEvents(access.list());
+        }
+        ListController controller(events, store, [this] { return now_; });
+        controller.start(false);
+        MainWindow window(context, controller);
+        window.showRows();
+        window.show();
+        QApplication::processEvents();
+        const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+        save(window.grab(), QStringLiteral("main-%1").arg(size));
+        save(withMenu(window, window.actionMenu(), false),
+             QStringLiteral("action-menu-%1").arg(size));
+        save(withMenu(window, window.mainMenu(), true), QStringLiteral("menu-%1").arg(size));
+        if (width != 240) return;
+        FilterDialog filter(&window, context, controller.view());
+        filter.show();
+        QApplication::processEvents();
+        save(filter.grab(), QStringLiteral("filter-%1").arg(size));
+        filter.close();
+        OptionsDialog options(&window, context);
+        options.show();
+        QApplication::processEvents();
+        save(options.grab(), QStringLiteral("options-%1").arg(size));
+        options.close();
+        InfoBoxDialog about(&window, context, window.pictures(), aboutText());
+        about.show();
+        QApplication::processEvents();
+        save(about.grab(), QStringLiteral("about-%1").arg(size));
+        about.close();
+    }
+
+  private:
+    // The window with a popup open above its soft-key bar, at the side of its key.
+    static QPixmap withMenu(MainWindow& window, QMenu* menu, bool right) {
+        QPixmap shot = window.grab();
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QPixmap popup = menu->grab();
+        const int x = right ? shot.width() - popup.width() : 0;
+        const int y = shot.height() - window.softKeys()->height() - popup.height();
+        QPainter painter(&shot);
+        painter.drawPixmap(x, std::max(0, y), popup);
+        return shot;
+    }
+
+    void save(const QPixmap& pixmap, const QString& name) const {
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        if (!pixmap.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+
+    QString folder_;
+    const StringTable& texts_;
+    const ce::FileTime now_ = at(2026, 5, 10, 12);
+};
+
+}  // namespace
+}  // namespace orlavo::editor
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: editor_screenshots <output folder>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ceui::prepareApplication();
+    QApplication app(argc, argv);
+    orlavo::StringTable texts;
+    if (!texts.loadFromFile(LOCAL_DAT, std::nullopt)) return 1;
+    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
+    orlavo::editor::Shooter shooter(QString::fromLocal8Bit(argv[1]), texts);
+    for (const auto& [w, h] : {std::pair{240, 320}, std::pair{320, 320}, std::pair{480, 640}}) {
+        shooter.shoot(w, h);
+    }
+    return 0;
+}
