@@ -166,6 +166,39 @@ TEST_F(DeviceTimeE2eTest, FallBackDailyEventRunsOnceInTheRepeatedHour) {
     EXPECT_EQ(outcomes(uid), std::vector<std::string>{"performed"});
 }
 
+// A weekly Sunday 09:00 event in Berlin runs on 22 March 2026 (UTC+1), the clocks go forward in
+// the night to 29 March, and it runs at 09:00 local again that Sunday (UTC+2), not at 10:00 or
+// 08:00: the trigger stays in local time across the change.
+TEST_F(DeviceTimeE2eTest, WeeklyEventAcrossTheChangeRunsAtItsLocalTimeTheWeekAfter) {
+    cedevice({"set-timezone", dir(), "Europe/Berlin"});
+    cedevice({"set-clock", dir(), "2026-03-22 08:59:50"});
+    startService();
+    const auto uid = addProbe({"--weekly", "sun", "--time", "09:00"}, "weekly");
+    ASSERT_TRUE(eventually([&] { return probeRuns("weekly") == 1; }));
+    ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 3, 29, 9, 0); }));
+
+    // Through the change itself: the service wakes at it and the engine arms again.
+    cedevice({"set-clock", dir(), "2026-03-29 01:59:55"});
+    ASSERT_TRUE(eventually([&] { return clockStatus().value("utcOffset", 0) == 7200; }));
+    ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 3, 29, 9, 0); }));
+    EXPECT_EQ(probeRuns("weekly"), 1u);
+
+    // Moved on to just before 09:00 instead of waiting seven hours.
+    cedevice({"set-clock", dir(), "2026-03-29 08:59:55"});
+    ASSERT_TRUE(eventually([&] { return probeRuns("weekly") == 2; }));
+    std::vector<ce::FileTime> runs;
+    for (const ce::LogEntry& entry : device.log()) {
+        if (entry.kind == "program" && entry.fields.value("arguments", "") == "weekly") {
+            runs.push_back(entry.time);
+        }
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GE(runs[1], at(2026, 3, 29, 9, 0));
+    EXPECT_LT(runs[1], at(2026, 3, 29, 9, 1));
+    ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 4, 5, 9, 0); }));
+    EXPECT_EQ(outcomes(uid), (std::vector<std::string>{"performed", "performed"}));
+}
+
 // A once event that ran does not run again when the clock is moved back over it. (A daily event
 // keeps the time-change trigger armed, so that the clock change re-arms the once event.)
 TEST_F(DeviceTimeE2eTest, ClockMovedBackOverAPerformedOnceEventDoesNotPerformItAgain) {
@@ -234,7 +267,7 @@ TEST_F(DeviceTimeE2eTest, TheHostsZoneChangingUnderTheServiceMovesNothing) {
     const auto east = addProbe({"--once", "2031-05-05 09:01:00"}, "east", {tz});
     pointHostAt("America/Los_Angeles");  // west of the host's zone
     ASSERT_TRUE(eventually([&] { return probeRuns("west") == 1; }));
-    pointHostAt("Asia/Kolkata");  // east of it
+    pointHostAt("Asia/Kolkata");                            // east of it
     cedevice({"set-clock", dir(), "2031-05-05 09:00:55"});  // times are whole minutes
     ASSERT_TRUE(eventually([&] { return probeRuns("east") == 1; }));
 
