@@ -1,5 +1,9 @@
 #include "platform/store/time_zone.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -92,7 +96,17 @@ struct ZoneCache {
 };
 
 ZoneCache& cache() {
-    static ZoneCache* instance = new ZoneCache;  // lives to the end of the process
+    // Lives to the end of the process: the engine's worker may still read a zone while static
+    // destructors run at exit. In a library that is unloaded (the engine, the radio layer) the
+    // pointer goes with it; the leak checker is told the cache is kept on purpose, so that what it
+    // holds is not reported as lost.
+    static ZoneCache* instance = [] {
+        auto* made = new ZoneCache;
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_ignore_object(made);
+#endif
+        return made;
+    }();
     return *instance;
 }
 
