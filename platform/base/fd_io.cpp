@@ -1,5 +1,6 @@
 #include "platform/base/fd_io.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,18 @@ bool readExactly(int fd, void* data, std::size_t size) {
         }
         bytes += got;
         size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool sendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
 }

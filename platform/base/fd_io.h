@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace ce {
 
@@ -10,6 +11,9 @@ namespace ce {
 bool writeAll(int fd, const void* data, std::size_t size);
 // Reads exactly `size` bytes; false with errno set when a read fails, EIO at an early end of file.
 bool readExactly(int fd, void* data, std::size_t size);
+// Sends all of `bytes` on a socket without raising SIGPIPE when the peer has gone; false with errno
+// set when a send fails.
+bool sendAll(int fd, std::string_view bytes);
 // Copies from the current offset of `from` to its end onto `to`; false with errno set on failure.
 bool copyBytes(int from, int to);
 

@@ -10,23 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/fd_io.h"
 #include "platform/base/unique_fd.h"
 
 namespace ce {
 
 namespace {
-
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
 
 // One answer line (without its "\n"); nullopt when the service closed the connection first or the
 // time ran out. An answer is a word, so anything longer is refused rather than collected.

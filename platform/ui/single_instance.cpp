@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/base/fd_io.h"
 #include "platform/base/text.h"
 
 namespace ceui {
@@ -80,18 +81,6 @@ std::string heldKey(const ce::DeviceRoot& root, std::u16string_view name) {
     std::error_code ec;
     const auto canonical = std::filesystem::weakly_canonical(root.root(), ec);
     return (ec ? root.root() : canonical).native() + '\0' + ce::toUtf8(name);
-}
-
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
 }
 
 }  // namespace
@@ -207,7 +196,7 @@ void SingleInstance::readConnection(Connection* connection) {
             continue;
         }
         const bool activate = connection->line.substr(0, end + 1) == kRequest;
-        if (activate) (void)sendAll(connection->fd.get(), kAnswer);
+        if (activate) (void)ce::sendAll(connection->fd.get(), kAnswer);
         dropConnection(connection);
         if (activate) {
             if (window_) bringToFront(window_);
@@ -238,7 +227,7 @@ ce::Status SingleInstance::requestActivate(std::chrono::milliseconds timeout) {
         const ce::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!fd) return ce::Error::io(path, errno, "socket");
         if (::connect(fd.get(), address->data(), address->size()) == 0) {
-            if (!sendAll(fd.get(), kRequest)) return ce::Error::io(path, errno, "send");
+            if (!ce::sendAll(fd.get(), kRequest)) return ce::Error::io(path, errno, "send");
             std::string line;
             while (line.find('\n') == std::string::npos && line.size() <= kMaxLine) {
                 const auto left =
