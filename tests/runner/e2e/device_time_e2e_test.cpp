@@ -92,6 +92,13 @@ class DeviceTimeE2eTest : public ::testing::Test {
         return found;
     }
 
+    // The outcomes once `count` are logged: the runner logs them after its write-back, which
+    // re-arms, so a test that saw the new trigger may still be ahead of the log.
+    std::vector<std::string> outcomesOnceLogged(std::uint32_t uid, std::size_t count) const {
+        (void)eventually([&] { return outcomes(uid).size() >= count; });
+        return outcomes(uid);
+    }
+
     // The start time of the runner's time trigger, when one is armed.
     std::optional<ce::FileTime> armedTime() const {
         for (const auto handle : ce::getUserNotificationHandles(device.device())
@@ -132,7 +139,7 @@ TEST_F(DeviceTimeE2eTest, SpringForwardDailyEventInTheGapRunsOnceAtTheGapsEnd) {
     EXPECT_GE(*ran, at(2026, 3, 29, 3, 0));
     EXPECT_LT(*ran, at(2026, 3, 29, 3, 1));
     ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 3, 30, 2, 30); }));
-    EXPECT_EQ(outcomes(uid), std::vector<std::string>{"performed"});
+    EXPECT_EQ(outcomesOnceLogged(uid, 1), std::vector<std::string>{"performed"});
     EXPECT_EQ(probeRuns("spring"), 1u);
 }
 
@@ -163,7 +170,7 @@ TEST_F(DeviceTimeE2eTest, FallBackDailyEventRunsOnceInTheRepeatedHour) {
     ASSERT_TRUE(eventually([&] { return timeChanges() > before; }));
     ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 10, 26, 2, 30); }));
     EXPECT_EQ(probeRuns("autumn"), 1u);
-    EXPECT_EQ(outcomes(uid), std::vector<std::string>{"performed"});
+    EXPECT_EQ(outcomesOnceLogged(uid, 1), std::vector<std::string>{"performed"});
 }
 
 // A weekly Sunday 09:00 event in Berlin runs on 22 March 2026 (UTC+1), the clocks go forward in
@@ -196,7 +203,7 @@ TEST_F(DeviceTimeE2eTest, WeeklyEventAcrossTheChangeRunsAtItsLocalTimeTheWeekAft
     EXPECT_GE(runs[1], at(2026, 3, 29, 9, 0));
     EXPECT_LT(runs[1], at(2026, 3, 29, 9, 1));
     ASSERT_TRUE(eventually([&] { return armedTime() == at(2026, 4, 5, 9, 0); }));
-    EXPECT_EQ(outcomes(uid), (std::vector<std::string>{"performed", "performed"}));
+    EXPECT_EQ(outcomesOnceLogged(uid, 2), (std::vector<std::string>{"performed", "performed"}));
 }
 
 // A once event that ran does not run again when the clock is moved back over it. (A daily event
@@ -278,8 +285,8 @@ TEST_F(DeviceTimeE2eTest, TheHostsZoneChangingUnderTheServiceMovesNothing) {
     EXPECT_LT(*westRan, at(2031, 5, 5, 9, 1, 0));
     EXPECT_GE(*eastRan, at(2031, 5, 5, 9, 1, 0));
     EXPECT_LT(*eastRan, at(2031, 5, 5, 9, 2, 0));
-    EXPECT_EQ(outcomes(west), std::vector<std::string>{"performed"});
-    EXPECT_EQ(outcomes(east), std::vector<std::string>{"performed"});
+    EXPECT_EQ(outcomesOnceLogged(west, 1), std::vector<std::string>{"performed"});
+    EXPECT_EQ(outcomesOnceLogged(east, 1), std::vector<std::string>{"performed"});
     EXPECT_EQ(clockStatus().value("zone", ""), "Asia/Tokyo");
 }
 
