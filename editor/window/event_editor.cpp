@@ -20,20 +20,29 @@ namespace {
 namespace aid = action_ids;
 namespace sid = schedule_ids;
 
-constexpr std::u16string_view kWeekdayKeys[] = {u"MIDDLE_MONDAY",   u"MIDDLE_TUESDAY",
-                                                u"MIDDLE_WEDNESDAY", u"MIDDLE_THURSDAY",
-                                                u"MIDDLE_FRIDAY",   u"MIDDLE_SATURDAY",
-                                                u"MIDDLE_SUNDAY"};
+constexpr std::u16string_view kWeekdayKeys[] = {
+    u"MIDDLE_MONDAY", u"MIDDLE_TUESDAY",  u"MIDDLE_WEDNESDAY", u"MIDDLE_THURSDAY",
+    u"MIDDLE_FRIDAY", u"MIDDLE_SATURDAY", u"MIDDLE_SUNDAY"};
 constexpr std::u16string_view kDayNameKeys[] = {u"MONDAY", u"TUESDAY",  u"WEDNESDAY", u"THURSDAY",
                                                 u"FRIDAY", u"SATURDAY", u"SUNDAY"};
 
-QString q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
-std::u16string u(const QString& text) { return text.toStdU16String(); }
+QString q(std::u16string_view text) {
+    return QString::fromStdU16String(std::u16string(text));
+}
+std::u16string u(const QString& text) {
+    return text.toStdU16String();
+}
 
-std::u16string key16(std::string_view key) { return std::u16string(key.begin(), key.end()); }
+std::u16string key16(std::string_view key) {
+    return std::u16string(key.begin(), key.end());
+}
 
-QDate toQDate(const CalendarDate& d) { return QDate(d.year, d.month, d.day); }
-CalendarDate fromQDate(QDate d) { return CalendarDate{d.year(), d.month(), d.day()}; }
+QDate toQDate(const CalendarDate& d) {
+    return QDate(d.year, d.month, d.day);
+}
+CalendarDate fromQDate(QDate d) {
+    return CalendarDate{d.year(), d.month(), d.day()};
+}
 
 QDate dateOfFileTime(ce::FileTime ft) {
     const ce::SystemTime st = ce::fileTimeToSystemTime(ft);
@@ -165,7 +174,8 @@ void EventEditor::buildActionPage(QWidget* page) {
     label(aid::kNumberLabel, u"DLG_PHONE_STATIC");
     number_ = make<QLineEdit>(page, aid::kNumber);
     number_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    auto* contact = withButton(number_, aid::kContact, QStringLiteral(":/images/button_contact.svg"));
+    auto* contact =
+        withButton(number_, aid::kContact, QStringLiteral(":/images/button_contact.svg"));
     connect(contact, &QToolButton::clicked, this, &EventEditor::pickContact);
 
     label(aid::kDelayLabel, u"DLG_CF_NOREPLY_AFTER");
@@ -320,8 +330,9 @@ void EventEditor::buildSchedulePage(QWidget* page) {
     fillFromComma(weekendDay_, context_.texts.lookup(u"DLG_MONTHLY_DAYS"), kWeekendDayEntries, 63);
     weekendDay_->addItem(context_.text(u"DLG_MONTHLY_LASTDAY_WORK"));
     weekOrdinal_ = make<QComboBox>(dayRow, sid::kWeekOrdinal);
-    for (auto key : {u"DLG_MONTHLY_WEEK_FIRST", u"DLG_MONTHLY_WEEK_SECOND",
-                     u"DLG_MONTHLY_WEEK_THIRD", u"DLG_MONTHLY_WEEK_FOURTH", u"DLG_MONTHLY_WEEK_LAST"})
+    for (auto key :
+         {u"DLG_MONTHLY_WEEK_FIRST", u"DLG_MONTHLY_WEEK_SECOND", u"DLG_MONTHLY_WEEK_THIRD",
+          u"DLG_MONTHLY_WEEK_FOURTH", u"DLG_MONTHLY_WEEK_LAST"})
         weekOrdinal_->addItem(context_.text(key));
     weekday_ = make<QComboBox>(dayRow, sid::kWeekday);
     for (auto key : kDayNameKeys) weekday_->addItem(context_.text(key));
@@ -373,9 +384,9 @@ void EventEditor::loadActionWidgets() {
     if (action_.actionCode() == CALL_FORWARD) {
         for (auto key : {u"DLG_CF_UNCOND", u"DLG_CF_NOREPLY", u"DLG_CF_BUSY", u"DLG_CF_UNAVAIL"})
             reason_->addItem(context_.text(key));
-        for (auto key : {u"DLG_CF_NOREPLY_AFTER5", u"DLG_CF_NOREPLY_AFTER10",
-                         u"DLG_CF_NOREPLY_AFTER15", u"DLG_CF_NOREPLY_AFTER20",
-                         u"DLG_CF_NOREPLY_AFTER25", u"DLG_CF_NOREPLY_AFTER30"})
+        for (auto key :
+             {u"DLG_CF_NOREPLY_AFTER5", u"DLG_CF_NOREPLY_AFTER10", u"DLG_CF_NOREPLY_AFTER15",
+              u"DLG_CF_NOREPLY_AFTER20", u"DLG_CF_NOREPLY_AFTER25", u"DLG_CF_NOREPLY_AFTER30"})
             delay_->addItem(context_.text(key));
         reason_->setCurrentIndex(action_.reason);
         delay_->setCurrentIndex(action_.delay);
@@ -428,13 +439,13 @@ void EventEditor::readActionWidgets() {
 
 void EventEditor::showActionControls() {
     static constexpr int kActionSpecific[] = {
-        aid::kNumberLabel,   aid::kNumber,       aid::kContact,      aid::kTextLabel,
-        aid::kText,          aid::kConfirm,      aid::kReasonLabel,  aid::kReason,
-        aid::kDelayLabel,    aid::kDelay,        aid::kOptionGroup,  aid::kOption1,
-        aid::kOption2,       aid::kOption3,      aid::kVolumeGroup,  aid::kVolumeOn,
+        aid::kNumberLabel,   aid::kNumber,       aid::kContact,       aid::kTextLabel,
+        aid::kText,          aid::kConfirm,      aid::kReasonLabel,   aid::kReason,
+        aid::kDelayLabel,    aid::kDelay,        aid::kOptionGroup,   aid::kOption1,
+        aid::kOption2,       aid::kOption3,      aid::kVolumeGroup,   aid::kVolumeOn,
         aid::kVolumeVibrate, aid::kVolumeOff,    aid::kDevicePicture, aid::kDeviceSlider,
-        aid::kRingerPicture, aid::kRingerSlider, aid::kProgramLabel, aid::kProgram,
-        aid::kProgramBrowse, aid::kParamLabel,   aid::kParameters,   aid::kParamBrowse};
+        aid::kRingerPicture, aid::kRingerSlider, aid::kProgramLabel,  aid::kProgram,
+        aid::kProgramBrowse, aid::kParamLabel,   aid::kParameters,    aid::kParamBrowse};
     const auto shown = action_.visibleControls(context_.summaries.phone);
     for (int id : kActionSpecific) {
         if (QWidget* w = control(id))
@@ -505,19 +516,20 @@ void EventEditor::readScheduleWidgets() {
 
 void EventEditor::showScheduleControls() {
     static constexpr int kTypeSpecific[] = {
-        sid::kRepeatLabel,  sid::kRepeatDays,   sid::kRepeatWeeks, sid::kDateLabel,
-        sid::kDate,         sid::kStartDate,    sid::kYearlyLabel, sid::kYearlyDate,
-        sid::kDaysGroup,    sid::kMonthlyTypeLabel, sid::kMonthlyType, sid::kDayLabel,
-        sid::kMonthDay,     sid::kWorkday,      sid::kWeekendDay,  sid::kWeekOrdinal,
-        sid::kWeekday,      sid::kMonthsGroup};
+        sid::kRepeatLabel, sid::kRepeatDays,       sid::kRepeatWeeks, sid::kDateLabel,
+        sid::kDate,        sid::kStartDate,        sid::kYearlyLabel, sid::kYearlyDate,
+        sid::kDaysGroup,   sid::kMonthlyTypeLabel, sid::kMonthlyType, sid::kDayLabel,
+        sid::kMonthDay,    sid::kWorkday,          sid::kWeekendDay,  sid::kWeekOrdinal,
+        sid::kWeekday,     sid::kMonthsGroup};
     const auto shown = schedule_.visibleControls();
     for (int id : kTypeSpecific) {
         if (QWidget* w = control(id))
             w->setVisible(std::find(shown.begin(), shown.end(), id) != shown.end());
     }
     // The rows that hold the pickers and lists follow what they hold.
-    repeatDays_->parentWidget()->setVisible(repeatDays_->isVisibleTo(repeatDays_->parentWidget()) ||
-                                            repeatWeeks_->isVisibleTo(repeatWeeks_->parentWidget()));
+    repeatDays_->parentWidget()->setVisible(
+        repeatDays_->isVisibleTo(repeatDays_->parentWidget()) ||
+        repeatWeeks_->isVisibleTo(repeatWeeks_->parentWidget()));
     date_->parentWidget()->setVisible(date_->isVisibleTo(date_->parentWidget()) ||
                                       startDate_->isVisibleTo(startDate_->parentWidget()));
     monthDay_->parentWidget()->setVisible(control(sid::kDayLabel)->isVisibleTo(this));
@@ -532,7 +544,8 @@ void EventEditor::pageChanged(int index) {
     }
     const auto activation = sheet_.activateActionPage();
     if (activation.showSchedulePage) {
-        QMetaObject::invokeMethod(this, [this] { tabs_->setCurrentIndex(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { tabs_->setCurrentIndex(1); }, Qt::QueuedConnection);
         return;
     }
     if (activation.focusControl != 0) {
