@@ -36,9 +36,16 @@ class MainWindowTest : public ::testing::Test {
     MainWindow& open() {
         controller.start(false);
         window = std::make_unique<MainWindow>(fixture.context, controller);
+        // A tap that activates a row opens the event editor: no person closes it here.
+        window->execDialog = [this](QDialog&) {
+            ++dialogsOpened;
+            return ceui::kCommandCancel;
+        };
         window->showRows();
         return *window;
     }
+
+    int dialogsOpened = 0;
 
     QAction* action(int command) const {
         QAction* found = ceui::findCommand(window->actionMenu(), command);
