@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "editor/model/command_ids.h"
 #include "editor/model/test_run.h"
+#include "editor/window/event_editor.h"
 #include "editor/window/filter_dialog.h"
 #include "editor/window/info_box_dialog.h"
 #include "editor/window/options_dialog.h"
@@ -205,14 +206,54 @@ void MainWindow::testRun() {
         if (selected == nullptr) return;
         event = *selected;
     }
+    testRunOf(event, list_);
+}
+
+void MainWindow::testRunOf(const ORVItem& event, QWidget* owner) {
     const auto warning = testRunWarning(event, context_.texts);
     if (!warning) return;
     const int answer =
-        ceui::messageBox(list_, QString::fromStdU16String(*warning), context_.text(u"APP_NAME"),
+        ceui::messageBox(owner, QString::fromStdU16String(*warning), context_.text(u"APP_NAME"),
                          ceui::MessageButtons::YesNo, ceui::MessageIcon::Exclamation);
     if (answer != ceui::kAnswerYes) return;
     // A file that cannot be made and a runner that cannot start are not reported.
     (void)startTestRun(context_.device, context_.moduleFolder, event);
+}
+
+void MainWindow::newEvent() {
+    std::unique_ptr<ORVItem> event;
+    {
+        auto access = controller_.access();
+        event = access->createItem();
+    }
+    if (!event) return;
+    const auto testRunRequest = [this](const ORVItem& working) { testRunOf(working, this); };
+    if (editEvent(this, context_, *event, testRunRequest, execDialog) != 1) return;
+    if (controller_.addNew(std::move(event)) != nullptr) showRows();
+}
+
+void MainWindow::editSelected() {
+    ORVItem copy;
+    {
+        auto access = controller_.access();
+        const ORVItem* selected = controller_.rows().selectedEvent();
+        if (selected == nullptr) return;
+        copy = *selected;
+    }
+    EventEditor editor(this, context_, copy);
+    editor.testRunRequest = [this](const ORVItem& working) { testRunOf(working, this); };
+    editor.execDialog = execDialog;
+    if (runDialog(editor) != ceui::kCommandOk) return;
+    {
+        // The runner may have written the event's run state while the sheet was open: only the
+        // fields the pages edit go back.
+        auto access = controller_.access();
+        ORVItem* live = access->find(copy.uid);
+        if (live == nullptr) return;
+        assignEditedFields(editor.workingCopy(), *live, editor.scheduleShown());
+    }
+    controller_.edited();
+    showRows();
 }
 
 int MainWindow::runDialog(QDialog& dialog) {
@@ -226,9 +267,10 @@ void MainWindow::help() {
 void MainWindow::onCommand(int command) {
     switch (command) {
         case kCmdNew:
+            newEvent();
+            break;
         case kCmdEdit:
-            // The event editor sheet comes with its own work; until then New and Edit open
-            // nothing and change nothing.
+            editSelected();
             break;
         case kCmdDuplicate:
             if (controller_.duplicateSelected()) showRows();

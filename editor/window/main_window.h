@@ -59,6 +59,9 @@ class MainWindow : public QWidget {
     void refresh();
     void confirmAndDelete();
     void testRun();
+    void testRunOf(const ORVItem& event, QWidget* owner);
+    void newEvent();
+    void editSelected();
     void help();
     int runDialog(QDialog& dialog);
 

@@ -162,7 +162,21 @@ def logo(stroke, hands, badge):
              f'stroke-width="2"/>')
     return svg(48, body)
 
+# Pictures of the editor's buttons in a 16 x 16 box, in the list's ink: a person for the contact
+# chooser, an open folder for the file selection.
+INK = "#4a5568"
+BUTTONS = {
+    "button_contact": (f'<circle cx="8" cy="5.2" r="3" fill="{INK}"/>'
+                       f'<path fill="{INK}" d="M2.5 14.5c0-3.3 2.5-5.5 5.5-5.5s5.5 2.2 5.5 5.5z"/>'),
+    "button_browse": (f'<path fill="{INK}" d="M1.5 4a1 1 0 0 1 1-1h3.6l1.4 1.6h6a1 1 0 0 1 1 1V7H4.2'
+                      f'a1 1 0 0 0-.95.7L1.5 13z"/>'
+                      f'<path fill="{INK}" d="M4.6 8h10.6l-2.2 5.5H2.4z"/>'),
+}
+
 def main():
+    for stem, body in BUTTONS.items():
+        with open(os.path.join(HERE, stem + ".svg"), "w") as out:
+            out.write(svg(16, body))
     for stem, colour, draw, off in ACTIONS:
         for selected in (False, True):
             name = f"action_{stem}{'_selected' if selected else ''}.svg"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,7 @@
 
 #include "core/settings.h"
 #include "editor/model/command_ids.h"
+#include "editor/window/event_editor.h"
 #include "editor/window/filter_dialog.h"
 #include "model_test_support.h"
 #include "platform/files/device_files.h"
@@ -36,9 +38,16 @@ class MainWindowTest : public ::testing::Test {
     MainWindow& open() {
         controller.start(false);
         window = std::make_unique<MainWindow>(fixture.context, controller);
+        // A tap that activates a row opens the event editor: no person closes it here.
+        window->execDialog = [this](QDialog&) {
+            ++dialogsOpened;
+            return ceui::kCommandCancel;
+        };
         window->showRows();
         return *window;
     }
+
+    int dialogsOpened = 0;
 
     QAction* action(int command) const {
         QAction* found = ceui::findCommand(window->actionMenu(), command);
@@ -301,6 +310,55 @@ TEST_F(MainWindowTest, DuplicateAddsASelectedRow) {
     w.onCommand(kCmdDuplicate);
     EXPECT_EQ(w.model()->rowCount(), 2);
     EXPECT_EQ(controller.rows().selectedEvent()->uid, 2u);
+}
+
+}  // namespace
+}  // namespace orlavo::editor
+
+namespace orlavo::editor {
+namespace {
+
+TEST_F(MainWindowTest, NewAddsTheEditedEventAndEditKeepsTheRunStateWrittenMeanwhile) {
+    add(test::event(RESTART, at(2026, 6, 1)));
+    MainWindow& w = open();
+    const auto chooseAction = [](QDialog& dialog, std::uint16_t code) {
+        auto& editor = static_cast<EventEditor&>(dialog);
+        auto* list = editor.findChild<QComboBox*>(QString::number(action_ids::kAction));
+        list->setCurrentIndex(actionPosition(code));
+        emit list->activated(list->currentIndex());
+        editor.softKeys()->press(ceui::SoftKey::Left);
+        return editor.result();
+    };
+    int warnings = 0;
+    w.execDialog = [&](QDialog& dialog) {
+        if (dynamic_cast<EventEditor*>(&dialog) == nullptr) {
+            ++warnings;  // GPRS off has a warning
+            return ceui::kCommandCancel;
+        }
+        return chooseAction(dialog, GPRS_OFF);
+    };
+    w.onCommand(kCmdNew);
+    EXPECT_EQ(warnings, 1);
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(controller.rows().selectedEvent()->actionType, GPRS_OFF);
+    const std::size_t savesAfterNew = store.saves.size();
+    EXPECT_GE(savesAfterNew, 1u);
+
+    // The runner snoozes the selected event while its sheet is open.
+    w.execDialog = [&](QDialog& dialog) {
+        if (dynamic_cast<EventEditor*>(&dialog) == nullptr) return ceui::kCommandCancel;
+        {
+            auto access = controller.access();
+            controller.rows().selectedEvent()->snoozeCount = 3;
+        }
+        return chooseAction(dialog, RESTART);
+    };
+    w.onCommand(kCmdEdit);
+    const ORVItem* edited = controller.rows().selectedEvent();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->actionType, RESTART);
+    EXPECT_EQ(edited->snoozeCount, 3u);
+    EXPECT_GT(store.saves.size(), savesAfterNew);
 }
 
 }  // namespace
