@@ -63,7 +63,7 @@ Look at the device:
   the phone's state:              $cedevice status $device
   what it will start, and when:   $cedevice notifications $device --json
   what it did:                    $cedevice log $device
-  the stored events:              $bin/orlavoctl list --device $device --json
+  the stored events:              $bin/orlavoctl list --device $device
   a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM:SS" --sms 5551234 --text Hello
   switch off, reboot, remove:     $cedevice stop|reboot|uninstall $device
 HELP
