@@ -44,6 +44,32 @@ std::optional<ce::FileTime> parseClock(std::string_view text) {
            static_cast<ce::FileTime>(minute) * ce::kTicksPerMinute;
 }
 
+std::string formatReadableTime(ce::FileTime time) {
+    if (time == ce::kNoTime) return "none";
+    const std::string clock = formatClock(time);
+    return std::string(weekdayName(toWeekday(ce::weekdayOf(time)))) + " " + formatDate(time) + " " +
+           clock;
+}
+
+std::string formatDistance(ce::FileTime now, ce::FileTime time) {
+    const bool ahead = time >= now;
+    const ce::FileTime minutes = (ahead ? time - now : now - time) / ce::kTicksPerMinute;
+    if (minutes == 0) return ahead ? "now" : "just now";
+    const ce::FileTime days = minutes / (24 * 60);
+    const ce::FileTime hours = minutes / 60 % 24;
+    std::string words;
+    if (days != 0) {
+        words = std::to_string(days) + " d";
+        if (hours != 0) words += " " + std::to_string(hours) + " h";
+    } else if (hours != 0) {
+        words = std::to_string(hours) + " h";
+        if (minutes % 60 != 0) words += " " + std::to_string(minutes % 60) + " min";
+    } else {
+        words = std::to_string(minutes) + " min";
+    }
+    return ahead ? "in " + words : words + " ago";
+}
+
 std::string formatTime(ce::FileTime time) {
     if (time == ce::kNoTime) return "none";
     return ce::formatDeviceTime(time) + " " +

@@ -205,8 +205,8 @@ TEST_F(ReadCommands, ReadableFormsNameDatesWeekdaysTypesAndActions) {
     const auto list = runCtl({"list", "--device", device.dir()});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     for (const char* text :
-         {"UID", "STATE", "NEXT", "SCHEDULE", "ACTION", "on, skip next", "2009-05-11 09:00:00 Mon",
-          "off", "Bluetooth discoverable", "on, snoozed 1x", "2009-04-29 12:00:00 Wed", "none"}) {
+         {"UID", "STATE", "NEXT", "LEFT", "WHAT", "WHEN", "skip next", "Mon 2009-05-11 09:00",
+          "off", "Bluetooth discoverable", "on, snoozed", "Wed 2009-04-29 12:00", "none"}) {
         EXPECT_NE(list.out.find(text), std::string::npos) << text << "\n" << list.out;
     }
 }
