@@ -237,3 +237,36 @@ TEST_F(DeviceChanges, AChangeWithoutAnEngineIsSavedAndSaysSo) {
 
 }  // namespace
 }  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, EachChangeSaysWhatItDidInOneLine) {
+    ASSERT_EQ(ctl("add", {"--weekly", "mon", "--time", "09:00", "--restart"}).exitCode,
+              savedExit());
+    struct Case {
+        const char* command;
+        const char* said;
+    };
+    // In this order, on event 1: each change, then the same again.
+    const Case cases[] = {
+        {"skip", "Event 1: its next occurrence is skipped\n"},
+        {"skip", "Event 1: its next occurrence was skipped already\n"},
+        {"unskip", "Event 1: its next occurrence runs again\n"},
+        {"unskip", "Event 1: its next occurrence was not skipped\n"},
+        {"disable", "Event 1: switched off\n"},
+        {"disable", "Event 1: was off already\n"},
+        {"enable", "Event 1: switched on\n"},
+        {"enable", "Event 1: was on already\n"},
+        {"remove", "Event 1: removed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto result = ctl(c.command, {"--uid", "1"});
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == savedExit()) << result.err;
+        EXPECT_EQ(result.out, c.said);
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
