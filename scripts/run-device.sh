@@ -25,7 +25,7 @@ elif [ -d "$device" ] && [ -n "$(ls -A "$device")" ]; then
   # keeps no host path, so it may move.
   made=$(mktemp -d "$(dirname "$device")/.device-XXXXXX")
   trap 'rm -rf "$made"' EXIT
-  "$cedevice" create "$made/root"
+  "$cedevice" create "$made/root" >/dev/null
   for part in "$made/root"/* "$made/root"/.[!.]*; do
     [ -e "$part" ] || continue
     if [ -e "$device/$(basename "$part")" ]; then
@@ -38,7 +38,7 @@ elif [ -d "$device" ] && [ -n "$(ls -A "$device")" ]; then
   done
   echo "Device: $device (created)"
 else
-  "$cedevice" create "$device"
+  "$cedevice" create "$device" >/dev/null
   echo "Device: $device (created)"
 fi
 

@@ -13,6 +13,7 @@ using namespace orlavo::device;
 // Every command of the tool; a new command adds its line here.
 constexpr AddCommand kCommands[] = {
     addCreateCommand,
+    addClockCommand,
     addLogCommand,
     addRegCommand,
     addSetClockCommand,

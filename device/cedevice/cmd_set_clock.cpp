@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "device/cedevice/cedevice_commands.h"
 #include "device/create/clock_change.h"
 #include "platform/device/device.h"
@@ -27,6 +29,10 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
             return;
         }
         onClockChanged(*device, *newNow);
+        std::string line = formatClockStatus(clockStatus(*device));
+        constexpr std::string_view kLabel = "Time:      ";
+        if (line.starts_with(kLabel)) line.erase(0, kLabel.size());
+        std::printf("Clock set: %s", line.c_str());
         exitCode = 0;
     });
 }
