@@ -22,6 +22,8 @@ bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 }  // namespace
 
 std::optional<ce::FileTime> parseTime(std::string_view text) {
+    // A person seldom means a second: "YYYY-MM-DD HH:MM" is that minute.
+    if (text.size() == 16) return ce::parseDeviceTime(std::string(text) + ":00");
     return ce::parseDeviceTime(text);
 }
 
@@ -35,6 +37,8 @@ std::optional<ce::FileTime> parseDate(std::string_view text) {
 }
 
 std::optional<ce::FileTime> parseClock(std::string_view text) {
+    // "8:30" is "08:30".
+    if (text.size() == 4 && text[1] == ':') return parseClock("0" + std::string(text));
     int hour = 0, minute = 0;
     if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, hour) ||
         !readDigits(text, 3, 2, minute) || hour > 23 || minute > 59) {

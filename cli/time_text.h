@@ -11,14 +11,14 @@
 
 namespace orlavo::cli {
 
-// "YYYY-MM-DD HH:MM:SS" (the form of --at and --once); nullopt for any other text or a date that
-// does not exist.
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM" (the forms of --at and --once); nullopt for any
+// other text or a date that does not exist.
 std::optional<ce::FileTime> parseTime(std::string_view text);
 
 // "YYYY-MM-DD", at 00:00.
 std::optional<ce::FileTime> parseDate(std::string_view text);
 
-// "HH:MM", as ticks into the day.
+// "HH:MM" or "H:MM", as ticks into the day.
 std::optional<ce::FileTime> parseClock(std::string_view text);
 
 // "YYYY-MM-DD HH:MM:SS Mon"; "none" for ce::kNoTime.

@@ -49,7 +49,7 @@ TEST_F(ErrorCases, EachBadInputGivesOneLineAndANonZeroExit) {
         {{"active", "--store", "@version.dat"}, "unknown store version 0x00010002"},
         {{"list", "--store", "@short.dat"}, "too short"},
         {{"next", "--store", "@empty.dat", "--uid", "1"}, "too short"},
-        {{"active", "--store", "@good.dat", "--at", "2009-04-27 10:30"}, "--at takes"},
+        {{"active", "--store", "@good.dat", "--at", "2009-04-27 10:3"}, "--at takes"},
         {{"active", "--store", "@good.dat", "--at", "2009-02-29 10:00:00"}, "--at takes"},
         {{"next", "--store", "@good.dat", "--uid", "1", "--at", "yesterday"}, "--at takes"},
         {{"next", "--store", "@good.dat", "--uid", "99"}, "no event with uid 99"},

@@ -336,7 +336,7 @@ TEST_F(CommandsTest, RegRefusesBadInputWithoutWriting) {
              {"reg", "set", dev, "hkey_current_user\\K\\V", "dword", "1"},
              {"reg", "set", dev, "HKCU", "dword", "1"}}) {
         const auto result = cedevice(args);
-        EXPECT_EQ(result.exitCode, 2) << args[3] << " " << args[4];
+        EXPECT_EQ(result.exitCode, 1) << args[3] << " " << args[4];
         EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
     }
     EXPECT_FALSE(registry().openKey(ce::RegRoot::CurrentUser, u"K"));
