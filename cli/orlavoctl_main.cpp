@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/cli_output.h"
+#include "cli/usage_hint.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return kExitOk;
         // One line, not CLI11's two: scripts read stderr.
-        fail(std::string(e.what()) + " (see orlavoctl --help)");
+        fail(usageErrorLine(app, e, argc, argv, "orlavoctl"));
         return kExitUsage;
     }
     return exitCode;

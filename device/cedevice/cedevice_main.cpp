@@ -1,6 +1,7 @@
 // cedevice: makes and inspects simulated phones (device roots).
 #include <cstdio>
 
+#include "cli/usage_hint.h"
 #include "device/cedevice/cedevice_commands.h"
 #include "device/service/service_commands.h"
 #include "device/installer/installer_commands.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         // One line, not CLI11's two: scripts read stderr. Usage errors end with 2, failed
         // commands with 1.
         if (e.get_exit_code() == 0) return 0;
-        fail(e.what());
+        fail(orlavo::cli::usageErrorLine(app, e, argc, argv, "cedevice"));
         return 2;
     }
     return exitCode;

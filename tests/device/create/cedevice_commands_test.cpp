@@ -248,6 +248,32 @@ TEST_F(CommandsTest, NotificationsOfADamagedDatabaseFail) {
     }
 }
 
+TEST_F(CommandsTest, ACommandLineThatCannotBeParsedIsNamedWithAHint) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"stauts", dev}, "cedevice: unknown command 'stauts'; did you mean 'status'?\n"},
+        {{"lgo", dev}, "cedevice: unknown command 'lgo'; did you mean 'log'?\n"},
+        {{"set-clock", dev, "2030-06-15", "12:00"},
+         "cedevice: unexpected argument '12:00' for 'set-clock'; quote a date and time: "
+         "\"YYYY-MM-DD HH:MM:SS\"\n"},
+        {{"status", dev, "extra"},
+         "cedevice: unexpected argument 'extra' for 'status' (see cedevice --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto result = cedevice(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.line);
+    }
+    // Quoted and without seconds, the time is taken.
+    const auto set = cedevice({"set-clock", dev, "2030-06-15 12:00"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out.rfind("Clock set: 2030-06-15 12:00:0", 0), 0u) << set.out;
+}
+
 TEST_F(CommandsTest, StatusShowsVolumesAsLevels) {
     struct Case {
         const char* value;  // of HKCU\ControlPanel\Volume\Volume
