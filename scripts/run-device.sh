@@ -61,9 +61,9 @@ cat <<HELP
 
 Look at the device:
   the phone's state:              $cedevice status $device
-  what it will start, and when:   $cedevice notifications $device --json
+  what it will start, and when:   $bin/orlavoctl active --device $device
   what it did:                    $cedevice log $device
   the stored events:              $bin/orlavoctl list --device $device
-  a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM:SS" --sms 5551234 --text Hello
+  a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM" --sms 5551234 --text Hello
   switch off, reboot, remove:     $cedevice stop|reboot|uninstall $device
 HELP

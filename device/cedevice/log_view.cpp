@@ -37,7 +37,10 @@ bool contains(const std::string_view (&names)[N], std::string_view name) {
 
 // Fields that carry internals of an entry whose other fields say what happened.
 constexpr std::string_view kInternalFields[] = {"via", "category", "equipmentState", "register",
-                                                "state"};
+                                                "state",
+                                                // The message store's record of a sent SMS.
+                                                "deliveryReport", "messageClass", "messageFlags",
+                                                "msgStatus", "recipients", "store", "unicode"};
 
 bool isInternalField(std::string_view kind, std::string_view key) {
     // A notification's arguments are the trigger's internals; a program's are what it was given.
