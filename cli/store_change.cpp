@@ -60,7 +60,8 @@ int changeDeviceStore(const std::string& deviceDir, const StoreEdit& edit) {
     const auto folder = ce::fileAttributes(device->root(), kProductFolder);
     if (!folder || (*folder & ce::kFileAttributeDirectory) == 0) {
         return fail("Orlavo is not installed on the device " + device->root().root().string() +
-                    " (it has no \\Program Files\\Orlavo)");
+                    " (it has no \\Program Files\\Orlavo); install it with: cedevice install " +
+                    device->root().root().string());
     }
 
     bool saved = false;

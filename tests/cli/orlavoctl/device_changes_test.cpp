@@ -270,3 +270,47 @@ TEST_F(DeviceChanges, EachChangeSaysWhatItDidInOneLine) {
 
 }  // namespace
 }  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, AnEventThatWillNeverRunIsAddedWithAWarningOrRefusedWhenStrict) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* warning;  // "" for none
+    };
+    const Case cases[] = {
+        {{"--once", "2009-04-27 10:29", "--restart"}, "the --once time 2009-04-27 10:29:00 Mon"},
+        {{"--monthly", "feb", "--day", "29", "--time", "09:00", "--restart"},
+         "the rule gives no date in the months it searches"},
+        {{"--once", "2009-04-28 10:31", "--restart"}, ""},
+        {{"--monthly", "feb", "--day", "28", "--time", "09:00", "--restart"}, ""},
+        {{"--yearly", "02-29", "--time", "09:00", "--restart"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto before = ctl("list", {"--json"}).json().size();
+        auto strict = c.args;
+        strict.push_back("--strict");
+        const auto refused = ctl("add", strict);
+        if (*c.warning == 0) {
+            EXPECT_EQ(refused.exitCode, savedExit()) << refused.err;
+            EXPECT_EQ(refused.err.find("warning"), std::string::npos) << refused.err;
+            continue;
+        }
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find(c.warning), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--strict"), std::string::npos) << refused.err;
+        EXPECT_EQ(ctl("list", {"--json"}).json().size(), before) << "nothing added";
+
+        const auto added = ctl("add", c.args);
+        EXPECT_EQ(added.exitCode, savedExit());
+        EXPECT_FALSE(added.out.empty()) << "the uid";
+        EXPECT_EQ(added.err.rfind(std::string("orlavoctl: warning: ") + c.warning, 0), 0u)
+            << added.err;
+        EXPECT_EQ(ctl("list", {"--json"}).json().size(), before + 1);
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
