@@ -18,7 +18,8 @@ constexpr AddCommand kCommands[] = {
 int run(int argc, char** argv) {
     CLI::App app{
         "Lists and changes the events of an Orlavo store.\n"
-        "Exit codes: 0 done, 1 failed (nothing changed), 2 bad command line, "
+        "Exit codes: 0 done, 1 refused (bad input or a failed operation; nothing changed), "
+        "2 bad command line, "
         "3 changed but not re-armed.",
         "orlavoctl"};
     app.require_subcommand(1);

@@ -34,7 +34,10 @@ constexpr AddCommand kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Makes and inspects simulated phones (device roots)", "cedevice"};
+    CLI::App app{
+        "Makes and inspects simulated phones (device roots).\n"
+        "Exit codes: 0 done, 1 refused (bad input or a failed operation), 2 bad command line.",
+        "cedevice"};
     app.require_subcommand(1);
     int exitCode = 0;
     for (const AddCommand add : kCommands) add(app, exitCode);
