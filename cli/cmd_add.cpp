@@ -111,9 +111,9 @@ void addAddCommand(CLI::App& app, int& exitCode) {
         "Exit codes: 0 added, 1 refused (nothing changed), 2 bad command line, 3 added but the "
         "device's engine could not be asked to re-arm.");
     auto options = std::make_shared<AddOptions>();
-    cmd->add_option("--device", options->device, "The device root (made by cedevice create)")
-        ->type_name("DIR")
-        ->required();
+    cmd->add_option("--device", options->device,
+                    "The device root (made by cedevice create); default: CE_DEVICE")
+        ->type_name("DIR");
     options->storeOption = addRefusedStoreOption(*cmd, options->store);
     cmd->add_flag("--strict", options->strict,
                   "Refuse an event that will never run (a past --once time, a rule without a "

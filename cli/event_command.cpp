@@ -52,9 +52,9 @@ void addEventCommand(CLI::App& app, int& exitCode, const std::string& name,
                      const std::string& description, EventChange change, EventChangeWords words) {
     auto* cmd = app.add_subcommand(name, description);
     auto options = std::make_shared<EventOptions>();
-    cmd->add_option("--device", options->device, "The device root (made by cedevice create)")
-        ->type_name("DIR")
-        ->required();
+    cmd->add_option("--device", options->device,
+                    "The device root (made by cedevice create); default: CE_DEVICE")
+        ->type_name("DIR");
     cmd->add_option("--uid", options->uid, "The event's uid")->type_name("N")->required();
     options->storeOption = addRefusedStoreOption(*cmd, options->store);
     cmd->callback([options, change = std::move(change), words = std::move(words), &exitCode] {

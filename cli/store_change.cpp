@@ -52,8 +52,13 @@ int editAndSave(ce::Device& device, const StoreIdentity& identity, const StoreEd
 }  // namespace
 
 int changeDeviceStore(const std::string& deviceDir, const StoreEdit& edit) {
+    const std::string dir = deviceDir.empty() ? deviceFromEnvironment() : deviceDir;
+    if (dir.empty()) {
+        fail("--device DIR is required (or set CE_DEVICE)");
+        return kExitUsage;
+    }
     std::string error;
-    auto device = openDevice(deviceDir, error);
+    auto device = openDevice(dir, error);
     if (!device) return fail(error);
     const auto identity = deviceStore(device->root(), error);
     if (!identity) return fail(error);

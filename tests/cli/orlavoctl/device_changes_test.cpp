@@ -314,3 +314,43 @@ TEST_F(DeviceChanges, AnEventThatWillNeverRunIsAddedWithAWarningOrRefusedWhenStr
 
 }  // namespace
 }  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, CeDeviceNamesTheDeviceWhenNoOptionDoes) {
+    TempFolder scratch;
+    const auto withDevice = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), ORLAVOCTL_PATH);
+        return runProgram(args, scratch.path(), {"CE_DEVICE=" + device.dir()});
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;  // the beginning of stdout
+    };
+    const Case cases[] = {
+        {{"add", "--next24h", "09:00", "--restart"}, "1\n"},
+        {{"skip", "--uid", "1"}, "Event 1: its next occurrence is skipped\n"},
+        {{"list", "--json"}, "["},
+        {{"active", "--json"}, "{"},
+        {{"next", "--uid", "1", "--json"}, "{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto result = withDevice(c.args);
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == savedExit()) << result.err;
+        EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+    }
+    EXPECT_EQ(stored(1).at("skipNext"), 1);
+    // --device still wins over CE_DEVICE; without either a change is a usage error.
+    const auto elsewhere = runProgram({ORLAVOCTL_PATH, "list", "--device", device.dir(), "--json"},
+                                      scratch.path(), {"CE_DEVICE=/nonexistent"});
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
+    const auto none =
+        runProgram({ORLAVOCTL_PATH, "skip", "--uid", "1"}, scratch.path(), {"CE_DEVICE"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("CE_DEVICE"), std::string::npos) << none.err;
+}
+
+}  // namespace
+}  // namespace orlavo::test
