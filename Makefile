@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test test-san test-tsan run bench stress fuzz clean
+.PHONY: deps build programs test test-san test-tsan run bench stress fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -42,7 +42,15 @@ test: build
 	$(MAKE) --no-print-directory test-san
 	$(MAKE) --no-print-directory test-tsan
 
-run: build
+# Only what the main job needs (the programs, cedevice, the help viewer, the editor): about half of
+# the build steps of `make test`, which builds the tests and benchmarks as well.
+programs: deps $(BUILD)/build.ninja
+	@if [ ! -x $(BUILD)/bin/cedevice ]; then \
+	  echo "make run: first build of the programs (about half of what make test builds;" \
+	       "several minutes, later builds only what changed)"; fi
+	cmake --build $(BUILD) -j $(JOBS) --target orlavo_programs
+
+run: programs
 	@scripts/run-device.sh $(BUILD)
 
 # Its own Release build, as users run the programs; GCC 12's -O3 gives false -Wrestrict warnings

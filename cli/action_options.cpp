@@ -228,10 +228,11 @@ void addActionOptions(CLI::App& cmd, ActionOptions& o) {
         cmd.add_option("--sms", o.sms, "Send an SMS to NUMBERS, entries separated by \";\"")
             ->type_name("NUMBERS")
             ->group(group);
-    o.callForwardOption =
-        cmd.add_option("--call-forward", o.callForward, "Switch call forwarding on or off")
-            ->type_name("on|off")
-            ->group(group);
+    o.callForwardOption = cmd.add_option("--call-forward", o.callForward,
+                                         "Switch call forwarding on or off; off removes only the "
+                                         "forwarding of the event's reason (--reason)")
+                              ->type_name("on|off")
+                              ->group(group);
     o.volumeOption =
         cmd.add_option("--volume", o.volume, "Switch the sound profile: normal, vibrate or silent")
             ->type_name("MODE")

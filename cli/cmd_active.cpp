@@ -1,16 +1,15 @@
-// orlavoctl active (--store FILE | --device DIR) [--at T] [--json]: the engine's active set, each
-// enabled event's next occurrence after T + 1 tick, in firing order, over the store as the
-// engine's own reader takes it.
+// orlavoctl active (--store FILE | --device DIR) [--at T] [--wide] [--json]: the engine's active
+// set, each enabled event's next occurrence after T + 1 tick, in firing order, over the store as
+// the engine's own reader takes it.
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "cli/at_option.h"
 #include "cli/cli_output.h"
-#include "cli/event_words.h"
+#include "cli/event_rows.h"
 #include "cli/record_json.h"
 #include "cli/store_source.h"
-#include "cli/text_table.h"
 #include "cli/time_text.h"
 #include "engine/active_set.h"
 
@@ -22,6 +21,7 @@ struct ActiveOptions {
     StoreOptions store;
     AtOption at;
     bool json = false;
+    bool wide = false;
 };
 
 int runActive(const ActiveOptions& options) {
@@ -61,13 +61,16 @@ int runActive(const ActiveOptions& options) {
     } else {
         text += "Nearest:   " + formatTime(set.nearest) + " (" + std::to_string(set.nearestCount) +
                 (set.nearestCount == 1 ? " event)\n" : " events)\n");
-        TextTable table({"UID", "NEXT", "SCHEDULE", "ACTION"});
+        EventRows rows(loaded->device ? &*loaded->device : nullptr, reference, options.wide);
         for (const ActiveEntry& entry : set.entries) {
             const auto& event = static_cast<const EngineItem&>(*entry.item);
-            table.addRow({std::to_string(entry.uid), formatTime(entry.next), scheduleWords(event),
-                          actionWords(event)});
+            if (auto decoded = editorView(event)) {
+                rows.add(*decoded, entry.next);
+            } else {
+                rows.addUnreadable(event, entry.next);
+            }
         }
-        text += table.render();
+        text += rows.render(stdoutStyle());
     }
     std::fputs(text.c_str(), stdout);
     return kExitOk;
@@ -86,6 +89,8 @@ void addActiveCommand(CLI::App& app, int& exitCode) {
     cmd->add_flag("--json", options->json,
                   "{\"reference\": R, \"nearest\": t|null, \"nearestCount\": n, \"events\": "
                   "[{\"uid\": u, \"next\": t}, ...]}");
+    cmd->add_flag("--wide", options->wide,
+                  "Every field whole, the SMS text in full, however wide the terminal");
     cmd->callback([options, &exitCode] { exitCode = runActive(*options); });
 }
 

@@ -7,10 +7,12 @@
 #include "cli/action_options.h"
 #include "cli/cli_output.h"
 #include "cli/event_command.h"
+#include "cli/event_rows.h"
 #include "cli/option_values.h"
 #include "cli/record_json.h"
 #include "cli/schedule_options.h"
 #include "cli/store_change.h"
+#include "cli/time_text.h"
 
 namespace orlavo::cli {
 
@@ -23,37 +25,58 @@ struct AddOptions {
     ScheduleOptions schedule;
     ActionOptions action;
     bool json = false;
+    bool strict = false;
 };
+
+// Why the new event will never run, or "" when it will: a once time that has passed, a rule with
+// no date in the months the rules search.
+std::string neverRunsReason(const ORVItem& event, ce::FileTime now) {
+    if (event.occurrenceType == kOnce && event.eventTime <= now) {
+        return "the --once time " + formatTime(event.eventTime) +
+               " has passed on the device (now " + formatTime(now) + "): the event will not run";
+    }
+    if (ruleHasNoOccurrence(event, now)) {
+        return "the rule gives no date in the months it searches after " + formatTime(now) +
+               ": the event will not run";
+    }
+    return {};
+}
 
 int runAdd(const AddOptions& options) {
     if (given(options.storeOption)) return fail(kChangesNeedDevice);
     std::uint32_t uid = 0;
-    const int result = changeDeviceStore(
-        options.device,
-        [&](ce::Device& device, ce::FileTime now, ORVList& list, std::string& error) {
-            // A new event has the defaults of the record, made at the device's current minute.
-            list.setDevice(&device);
-            auto event = list.createItem();
-            // The editor checks the schedule first, then the action.
-            if (!applySchedule(options.schedule, now, *event, error) ||
-                !applyAction(options.action, device.root(), *event, error)) {
-                return Edit::kFailed;
-            }
-            if (!list.freeUid()) {
-                error = "the store holds every event identifier (1 to " + std::to_string(kMaxUid) +
-                        "); no uid is free for a new event";
-                return Edit::kFailed;
-            }
-            const ORVItem* added = list.append(std::move(event));
-            if (added == nullptr) {
-                error = "cannot add the event";
-                return Edit::kFailed;
-            }
-            uid = added->uid;
-            return Edit::kChanged;
-        });
+    std::string warning;
+    const int result = changeDeviceStore(options.device, [&](ce::Device& device, ce::FileTime now,
+                                                             ORVList& list, std::string& error) {
+        // A new event has the defaults of the record, made at the device's current minute.
+        list.setDevice(&device);
+        auto event = list.createItem();
+        // The editor checks the schedule first, then the action.
+        if (!applySchedule(options.schedule, now, *event, error) ||
+            !applyAction(options.action, device.root(), *event, error)) {
+            return Edit::kFailed;
+        }
+        if (!list.freeUid()) {
+            error = "the store holds every event identifier (1 to " + std::to_string(kMaxUid) +
+                    "); no uid is free for a new event";
+            return Edit::kFailed;
+        }
+        warning = neverRunsReason(*event, now);
+        if (!warning.empty() && options.strict) {
+            error = warning + " (refused with --strict)";
+            return Edit::kFailed;
+        }
+        const ORVItem* added = list.append(std::move(event));
+        if (added == nullptr) {
+            error = "cannot add the event";
+            return Edit::kFailed;
+        }
+        uid = added->uid;
+        return Edit::kChanged;
+    });
     // The uid is in the store even when the engine could not be asked to re-arm.
     if (uid != 0 && (result == kExitOk || result == kExitNotArmed)) {
+        if (!warning.empty()) warn(warning);
         if (options.json) {
             Json document = Json::object();
             document["uid"] = uid;
@@ -88,10 +111,13 @@ void addAddCommand(CLI::App& app, int& exitCode) {
         "Exit codes: 0 added, 1 refused (nothing changed), 2 bad command line, 3 added but the "
         "device's engine could not be asked to re-arm.");
     auto options = std::make_shared<AddOptions>();
-    cmd->add_option("--device", options->device, "The device root (made by cedevice create)")
-        ->type_name("DIR")
-        ->required();
+    cmd->add_option("--device", options->device,
+                    "The device root (made by cedevice create); default: CE_DEVICE")
+        ->type_name("DIR");
     options->storeOption = addRefusedStoreOption(*cmd, options->store);
+    cmd->add_flag("--strict", options->strict,
+                  "Refuse an event that will never run (a past --once time, a rule without a "
+                  "date) instead of adding it with a warning");
     addScheduleOptions(*cmd, options->schedule);
     addActionOptions(*cmd, options->action);
     cmd->add_flag("--json", options->json, "Print {\"uid\": N} instead of the bare uid");

@@ -25,10 +25,10 @@ EventChange setEnabled(bool enabled) {
 void addEnableCommands(CLI::App& app, int& exitCode) {
     addEventCommand(app, exitCode, "enable",
                     "Switch the event on (clears its skip and snooze state when it was off)",
-                    setEnabled(true));
+                    setEnabled(true), {"switched on", "was on already"});
     addEventCommand(app, exitCode, "disable",
                     "Switch the event off (clears its skip and snooze state when it was on)",
-                    setEnabled(false));
+                    setEnabled(false), {"switched off", "was off already"});
 }
 
 }  // namespace orlavo::cli

@@ -1,14 +1,11 @@
-// orlavoctl list (--store FILE | --device DIR) [--json]: every event in store order.
+// orlavoctl list (--store FILE | --device DIR) [--wide] [--json]: every event in store order.
 #include <cstdio>
 #include <memory>
 
 #include "cli/cli_output.h"
-#include "cli/event_words.h"
+#include "cli/event_rows.h"
 #include "cli/record_json.h"
 #include "cli/store_source.h"
-#include "cli/text_table.h"
-#include "cli/time_text.h"
-#include "engine/next_event_query.h"
 
 namespace orlavo::cli {
 
@@ -17,6 +14,7 @@ namespace {
 struct ListOptions {
     StoreOptions store;
     bool json = false;
+    bool wide = false;
 };
 
 int runList(const ListOptions& options) {
@@ -35,14 +33,9 @@ int runList(const ListOptions& options) {
         std::puts("No events.");
         return kExitOk;
     }
-    const ce::FileTime now = loaded->now();
-    TextTable table({"UID", "STATE", "NEXT", "SCHEDULE", "ACTION"});
-    for (const ORVItem& event : list) {
-        table.addRow({std::to_string(event.uid), stateWords(event),
-                      formatTime(nextEventTime(&event, now)), scheduleWords(event),
-                      actionWords(event)});
-    }
-    std::fputs(table.render().c_str(), stdout);
+    EventRows rows(loaded->device ? &*loaded->device : nullptr, loaded->now(), options.wide);
+    for (const ORVItem& event : list) rows.add(event);
+    std::fputs(rows.render(stdoutStyle()).c_str(), stdout);
     return kExitOk;
 }
 
@@ -55,6 +48,8 @@ void addListCommand(CLI::App& app, int& exitCode) {
     cmd->add_flag("--json", options->json,
                   "An array of records with every field by its name (times as local FILETIME "
                   "integers, none and absent strings as null)");
+    cmd->add_flag("--wide", options->wide,
+                  "Every field whole, the SMS text in full, however wide the terminal");
     cmd->callback([options, &exitCode] { exitCode = runList(*options); });
 }
 

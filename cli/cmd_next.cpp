@@ -5,6 +5,7 @@
 
 #include "cli/at_option.h"
 #include "cli/cli_output.h"
+#include "cli/event_rows.h"
 #include "cli/event_words.h"
 #include "cli/option_values.h"
 #include "cli/record_json.h"
@@ -40,8 +41,8 @@ int runNext(const NextOptions& options) {
     const ORVItem* event = loaded->list->find(*uid);
     if (event == nullptr) return fail("the store has no event with uid " + options.uid);
 
-    const auto times = followingOccurrences(*event, atOrNow(options.at, loaded->now()),
-                                            static_cast<std::size_t>(*count));
+    const ce::FileTime at = atOrNow(options.at, loaded->now());
+    const auto times = followingOccurrences(*event, at, static_cast<std::size_t>(*count));
     if (options.json) {
         Json document = Json::object();
         document["uid"] = *uid;
@@ -53,7 +54,13 @@ int runNext(const NextOptions& options) {
     }
     std::string text = "Event " + std::to_string(*uid) + " (" + stateWords(*event) +
                        "): " + scheduleWords(*event) + "; " + actionWords(*event) + "\n";
-    for (const ce::FileTime time : times) text += formatTime(time) + "\n";
+    if (ruleHasNoOccurrence(*event, at)) {
+        // The engine still answers the stored time for such an event; it is not a next run.
+        text += "No occurrence: the rule gives no date in the months it searches after " +
+                formatTime(at) + " (stored time " + formatTime(event->eventTime) + ")\n";
+    } else {
+        for (const ce::FileTime time : times) text += formatTime(time) + "\n";
+    }
     std::fputs(text.c_str(), stdout);
     return kExitOk;
 }

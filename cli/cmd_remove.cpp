@@ -9,7 +9,8 @@ void addRemoveCommand(CLI::App& app, int& exitCode) {
                     [](ORVList& list, ORVItem& event, ce::FileTime, std::string&) {
                         (void)list.remove(&event);  // found in this list just before
                         return Edit::kChanged;
-                    });
+                    },
+                    {"removed", "removed"});
 }
 
 }  // namespace orlavo::cli

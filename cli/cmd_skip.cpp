@@ -28,9 +28,11 @@ EventChange setSkipNext(bool skip) {
 }  // namespace
 
 void addSkipCommands(CLI::App& app, int& exitCode) {
-    addEventCommand(app, exitCode, "skip", "Skip the event's next occurrence", setSkipNext(true));
+    addEventCommand(app, exitCode, "skip", "Skip the event's next occurrence", setSkipNext(true),
+                    {"its next occurrence is skipped", "its next occurrence was skipped already"});
     addEventCommand(app, exitCode, "unskip", "Take back the skip of the next occurrence",
-                    setSkipNext(false));
+                    setSkipNext(false),
+                    {"its next occurrence runs again", "its next occurrence was not skipped"});
 }
 
 }  // namespace orlavo::cli

@@ -16,8 +16,14 @@ using EventChange =
 
 // Adds the command; its callback finds the event by uid under the store's file mutex and runs
 // `change` on it, then saves and re-arms (store_change.h).
+// What the command says when it is done, about "event N": `changed` when it changed the event (also
+// when the engine could not be re-armed), `unchanged` when the event was so already.
+struct EventChangeWords {
+    std::string changed;
+    std::string unchanged;
+};
 void addEventCommand(CLI::App& app, int& exitCode, const std::string& name,
-                     const std::string& description, EventChange change);
+                     const std::string& description, EventChange change, EventChangeWords words);
 
 // Adds --store to a changing command only to say that changes go through a device.
 CLI::Option* addRefusedStoreOption(CLI::App& cmd, std::string& storeFile);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "cli/cli_output.h"
+#include "cli/usage_hint.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr AddCommand kCommands[] = {
 int run(int argc, char** argv) {
     CLI::App app{
         "Lists and changes the events of an Orlavo store.\n"
-        "Exit codes: 0 done, 1 failed (nothing changed), 2 bad command line, "
+        "Exit codes: 0 done, 1 refused (bad input or a failed operation; nothing changed), "
+        "2 bad command line, "
         "3 changed but not re-armed.",
         "orlavoctl"};
     app.require_subcommand(1);
@@ -32,7 +34,7 @@ int run(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return kExitOk;
         // One line, not CLI11's two: scripts read stderr.
-        fail(std::string(e.what()) + " (see orlavoctl --help)");
+        fail(usageErrorLine(app, e, argc, argv, "orlavoctl"));
         return kExitUsage;
     }
     return exitCode;

@@ -52,15 +52,21 @@ int editAndSave(ce::Device& device, const StoreIdentity& identity, const StoreEd
 }  // namespace
 
 int changeDeviceStore(const std::string& deviceDir, const StoreEdit& edit) {
+    const std::string dir = deviceDir.empty() ? deviceFromEnvironment() : deviceDir;
+    if (dir.empty()) {
+        fail("--device DIR is required (or set CE_DEVICE)");
+        return kExitUsage;
+    }
     std::string error;
-    auto device = openDevice(deviceDir, error);
+    auto device = openDevice(dir, error);
     if (!device) return fail(error);
     const auto identity = deviceStore(device->root(), error);
     if (!identity) return fail(error);
     const auto folder = ce::fileAttributes(device->root(), kProductFolder);
     if (!folder || (*folder & ce::kFileAttributeDirectory) == 0) {
         return fail("Orlavo is not installed on the device " + device->root().root().string() +
-                    " (it has no \\Program Files\\Orlavo)");
+                    " (it has no \\Program Files\\Orlavo); install it with: cedevice install " +
+                    device->root().root().string());
     }
 
     bool saved = false;

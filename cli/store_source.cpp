@@ -1,12 +1,14 @@
 #include "cli/store_source.h"
 
+#include <cstdlib>
+
 #include "cli/cli_output.h"
 #include "cli/store_check.h"
 #include "core/file_io.h"
 #include "core/file_lock.h"
 #include "core/store_format.h"
-#include "platform/store/clock.h"
 #include "platform/base/text.h"
+#include "platform/store/clock.h"
 
 namespace orlavo::cli {
 
@@ -107,18 +109,29 @@ std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std:
         });
 }
 
-// Exactly one of --store and --device; true for --store.
+// Exactly one of --store and --device (or CE_DEVICE without either); true for --store.
 std::optional<bool> byStoreFile(const StoreOptions& options, std::string& error) {
     const bool byFile = options.store != nullptr && options.store->count() > 0;
     const bool byDevice = options.device != nullptr && options.device->count() > 0;
+    if (!byFile && !byDevice && !deviceFromEnvironment().empty()) return false;
     if (byFile == byDevice) {
-        error = "name exactly one of --store FILE and --device DIR";
+        error = "name exactly one of --store FILE and --device DIR (or set CE_DEVICE)";
         return std::nullopt;
     }
     return byFile;
 }
 
+std::string deviceDir(const StoreOptions& options) {
+    const bool byDevice = options.device != nullptr && options.device->count() > 0;
+    return byDevice ? options.deviceDir : deviceFromEnvironment();
+}
+
 }  // namespace
+
+std::string deviceFromEnvironment() {
+    const char* named = std::getenv("CE_DEVICE");
+    return named != nullptr ? std::string(named) : std::string();
+}
 
 void addStoreOptions(CLI::App& cmd, StoreOptions& options) {
     options.store =
@@ -164,7 +177,7 @@ std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& e
     const auto byFile = byStoreFile(options, error);
     if (!byFile) return std::nullopt;
     return *byFile ? loadStoreFile(options.storeFile, error)
-                   : loadDeviceStore(options.deviceDir, error);
+                   : loadDeviceStore(deviceDir(options), error);
 }
 
 ce::FileTime EngineStoreView::now() {
@@ -174,7 +187,7 @@ ce::FileTime EngineStoreView::now() {
 std::optional<EngineStoreView> loadEngineView(const StoreOptions& options, std::string& error) {
     const auto byFile = byStoreFile(options, error);
     if (!byFile) return std::nullopt;
-    if (!*byFile) return loadDeviceEngineView(options.deviceDir, error);
+    if (!*byFile) return loadDeviceEngineView(deviceDir(options), error);
     auto events = readAsEngine(options.storeFile, error);
     if (!events) return std::nullopt;
     return EngineStoreView{std::move(*events), std::nullopt};

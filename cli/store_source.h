@@ -14,8 +14,8 @@
 #include "core/orv_list.h"
 #include "core/store_identity.h"
 #include "core/store_read.h"
-#include "platform/device/device.h"
 #include "platform/base/time.h"
+#include "platform/device/device.h"
 
 namespace orlavo::cli {
 
@@ -29,6 +29,9 @@ struct StoreOptions {
     CLI::Option* store = nullptr;
     CLI::Option* device = nullptr;
 };
+
+// The device that CE_DEVICE names, for commands given neither --store nor --device; "" when unset.
+std::string deviceFromEnvironment();
 
 // Adds --store FILE and --device DIR; which one was given is checked when the store is loaded.
 void addStoreOptions(CLI::App& cmd, StoreOptions& options);

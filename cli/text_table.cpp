@@ -20,6 +20,11 @@ void TextTable::addRow(std::vector<std::string> cells) {
 }
 
 std::string TextTable::render() const {
+    return render(0, {});
+}
+
+std::string TextTable::render(std::size_t maxWidth, const std::vector<std::size_t>& shrinkable,
+                              const Painter& paint) const {
     std::vector<std::size_t> widths;
     for (const auto& row : rows_) {
         widths.resize(std::max(widths.size(), row.size()));
@@ -27,17 +32,50 @@ std::string TextTable::render() const {
             widths[i] = std::max(widths[i], displayWidth(row[i]));
         }
     }
+    if (maxWidth != 0 && !widths.empty()) {
+        std::size_t total = 2 * (widths.size() - 1);
+        for (const std::size_t width : widths) total += width;
+        while (total > maxWidth) {
+            // One column at a time, the widest of those that may shrink.
+            std::size_t widest = widths.size();
+            for (const std::size_t column : shrinkable) {
+                if (column < widths.size() && widths[column] > kMinShrunkWidth &&
+                    (widest == widths.size() || widths[column] > widths[widest])) {
+                    widest = column;
+                }
+            }
+            if (widest == widths.size()) break;
+            --widths[widest];
+            --total;
+        }
+    }
     std::string text;
-    for (const auto& row : rows_) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const auto& row = rows_[r];
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
-            if (i + 1 < row.size()) line.append(widths[i] - displayWidth(row[i]) + 2, ' ');
+            std::string cell = shortened(row[i], widths[i]);
+            if (i + 1 < row.size()) cell.append(widths[i] - displayWidth(cell), ' ');
+            line += paint ? paint(r, i, cell) : cell;
+            if (i + 1 < row.size()) line += "  ";
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
     }
     return text;
+}
+
+std::string shortened(const std::string& text, std::size_t width) {
+    if (displayWidth(text) <= width) return text;
+    if (width == 0) return {};
+    std::string cut;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (starts && ++characters == width) break;
+        cut += c;
+    }
+    return cut + "\u2026";
 }
 
 std::size_t displayWidth(const std::string& text) {

@@ -22,6 +22,8 @@ bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& v
 }  // namespace
 
 std::optional<ce::FileTime> parseTime(std::string_view text) {
+    // A person seldom means a second: "YYYY-MM-DD HH:MM" is that minute.
+    if (text.size() == 16) return ce::parseDeviceTime(std::string(text) + ":00");
     return ce::parseDeviceTime(text);
 }
 
@@ -35,6 +37,8 @@ std::optional<ce::FileTime> parseDate(std::string_view text) {
 }
 
 std::optional<ce::FileTime> parseClock(std::string_view text) {
+    // "8:30" is "08:30".
+    if (text.size() == 4 && text[1] == ':') return parseClock("0" + std::string(text));
     int hour = 0, minute = 0;
     if (text.size() != 5 || text[2] != ':' || !readDigits(text, 0, 2, hour) ||
         !readDigits(text, 3, 2, minute) || hour > 23 || minute > 59) {
@@ -42,6 +46,32 @@ std::optional<ce::FileTime> parseClock(std::string_view text) {
     }
     return static_cast<ce::FileTime>(hour) * ce::kTicksPerHour +
            static_cast<ce::FileTime>(minute) * ce::kTicksPerMinute;
+}
+
+std::string formatReadableTime(ce::FileTime time) {
+    if (time == ce::kNoTime) return "none";
+    const std::string clock = formatClock(time);
+    return std::string(weekdayName(toWeekday(ce::weekdayOf(time)))) + " " + formatDate(time) + " " +
+           clock;
+}
+
+std::string formatDistance(ce::FileTime now, ce::FileTime time) {
+    const bool ahead = time >= now;
+    const ce::FileTime minutes = (ahead ? time - now : now - time) / ce::kTicksPerMinute;
+    if (minutes == 0) return ahead ? "now" : "just now";
+    const ce::FileTime days = minutes / (24 * 60);
+    const ce::FileTime hours = minutes / 60 % 24;
+    std::string words;
+    if (days != 0) {
+        words = std::to_string(days) + " d";
+        if (hours != 0) words += " " + std::to_string(hours) + " h";
+    } else if (hours != 0) {
+        words = std::to_string(hours) + " h";
+        if (minutes % 60 != 0) words += " " + std::to_string(minutes % 60) + " min";
+    } else {
+        words = std::to_string(minutes) + " min";
+    }
+    return ahead ? "in " + words : words + " ago";
 }
 
 std::string formatTime(ce::FileTime time) {

@@ -11,18 +11,25 @@
 
 namespace orlavo::cli {
 
-// "YYYY-MM-DD HH:MM:SS" (the form of --at and --once); nullopt for any other text or a date that
-// does not exist.
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM" (the forms of --at and --once); nullopt for any
+// other text or a date that does not exist.
 std::optional<ce::FileTime> parseTime(std::string_view text);
 
 // "YYYY-MM-DD", at 00:00.
 std::optional<ce::FileTime> parseDate(std::string_view text);
 
-// "HH:MM", as ticks into the day.
+// "HH:MM" or "H:MM", as ticks into the day.
 std::optional<ce::FileTime> parseClock(std::string_view text);
 
 // "YYYY-MM-DD HH:MM:SS Mon"; "none" for ce::kNoTime.
 std::string formatTime(ce::FileTime time);
+
+// "Mon 2026-12-18 09:00", with ":SS" when the time has seconds; "none" for ce::kNoTime.
+std::string formatReadableTime(ce::FileTime time);
+
+// How far `time` lies from `now`, to the minute: "in 3 h 20 min", "in 2 d 4 h", "in 12 min",
+// "now" (under a minute ahead), "5 min ago", "1 d 2 h ago".
+std::string formatDistance(ce::FileTime now, ce::FileTime time);
 
 // "YYYY-MM-DD".
 std::string formatDate(ce::FileTime time);

@@ -25,7 +25,7 @@ elif [ -d "$device" ] && [ -n "$(ls -A "$device")" ]; then
   # keeps no host path, so it may move.
   made=$(mktemp -d "$(dirname "$device")/.device-XXXXXX")
   trap 'rm -rf "$made"' EXIT
-  "$cedevice" create "$made/root"
+  "$cedevice" create "$made/root" >/dev/null
   for part in "$made/root"/* "$made/root"/.[!.]*; do
     [ -e "$part" ] || continue
     if [ -e "$device/$(basename "$part")" ]; then
@@ -38,7 +38,7 @@ elif [ -d "$device" ] && [ -n "$(ls -A "$device")" ]; then
   done
   echo "Device: $device (created)"
 else
-  "$cedevice" create "$device"
+  "$cedevice" create "$device" >/dev/null
   echo "Device: $device (created)"
 fi
 
@@ -61,9 +61,9 @@ cat <<HELP
 
 Look at the device:
   the phone's state:              $cedevice status $device
-  what it will start, and when:   $cedevice notifications $device --json
+  what it will start, and when:   $bin/orlavoctl active --device $device
   what it did:                    $cedevice log $device
-  the stored events:              $bin/orlavoctl list --device $device --json
-  a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM:SS" --sms 5551234 --text Hello
+  the stored events:              $bin/orlavoctl list --device $device
+  a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM" --sms 5551234 --text Hello
   switch off, reboot, remove:     $cedevice stop|reboot|uninstall $device
 HELP

@@ -3,11 +3,11 @@
 // line is parsed and leaves the exit code in `exitCode`.
 #pragma once
 
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <CLI/CLI.hpp>
 
 #include "platform/device/device.h"
 
@@ -16,11 +16,17 @@ namespace orlavo::device {
 using AddCommand = void (*)(CLI::App& app, int& exitCode);
 
 void addCreateCommand(CLI::App& app, int& exitCode);
+void addClockCommand(CLI::App& app, int& exitCode);
 void addLogCommand(CLI::App& app, int& exitCode);
 void addRegCommand(CLI::App& app, int& exitCode);
 void addSetClockCommand(CLI::App& app, int& exitCode);
 void addSetScreenCommand(CLI::App& app, int& exitCode);
 void addSetTimeZoneCommand(CLI::App& app, int& exitCode);
+
+// The device's clock as `status --json` gives it under "clock", and its readable line
+// "Time:      YYYY-MM-DD HH:MM:SS Zone (UTC+hh:mm)[, clock set N s from the host's]".
+nlohmann::json clockStatus(ce::Device& device);
+std::string formatClockStatus(const nlohmann::json& clock);
 
 // Prints "cedevice: <message>" as one line on stderr and returns the exit code of a failure.
 int fail(std::string_view message);

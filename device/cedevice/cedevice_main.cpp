@@ -1,6 +1,7 @@
 // cedevice: makes and inspects simulated phones (device roots).
 #include <cstdio>
 
+#include "cli/usage_hint.h"
 #include "device/cedevice/cedevice_commands.h"
 #include "device/service/service_commands.h"
 #include "device/installer/installer_commands.h"
@@ -13,6 +14,7 @@ using namespace orlavo::device;
 // Every command of the tool; a new command adds its line here.
 constexpr AddCommand kCommands[] = {
     addCreateCommand,
+    addClockCommand,
     addLogCommand,
     addRegCommand,
     addSetClockCommand,
@@ -32,7 +34,10 @@ constexpr AddCommand kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Makes and inspects simulated phones (device roots)", "cedevice"};
+    CLI::App app{
+        "Makes and inspects simulated phones (device roots).\n"
+        "Exit codes: 0 done, 1 refused (bad input or a failed operation), 2 bad command line.",
+        "cedevice"};
     app.require_subcommand(1);
     int exitCode = 0;
     for (const AddCommand add : kCommands) add(app, exitCode);
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
         // One line, not CLI11's two: scripts read stderr. Usage errors end with 2, failed
         // commands with 1.
         if (e.get_exit_code() == 0) return 0;
-        fail(e.what());
+        fail(orlavo::cli::usageErrorLine(app, e, argc, argv, "cedevice"));
         return 2;
     }
     return exitCode;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "device/cedevice/cedevice_commands.h"
 #include "device/create/create_device.h"
 
@@ -10,7 +12,13 @@ void addCreateCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("DIR", *dir, "The new device root (must not exist or be empty)")->required();
     cmd->callback([dir, &exitCode] {
         std::string error;
-        exitCode = createDevice(*dir, error) ? 0 : fail(error);
+        if (!createDevice(*dir, error)) {
+            exitCode = fail(error);
+            return;
+        }
+        std::printf("Created the device %s; switch it on with: cedevice start %s\n", dir->c_str(),
+                    dir->c_str());
+        exitCode = 0;
     });
 }
 

@@ -208,7 +208,7 @@ struct Arguments {
 
 int runGet(const Arguments& args) {
     const auto path = parsePath(args.path, true);
-    if (!path) return 2;
+    if (!path) return 1;
     std::optional<ce::Device> device;
     auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
@@ -220,9 +220,9 @@ int runGet(const Arguments& args) {
 
 int runSet(const Arguments& args) {
     const auto path = parsePath(args.path, true);
-    if (!path) return 2;
+    if (!path) return 1;
     const auto value = valueFromArguments(args.type, args.values);
-    if (!value) return 2;
+    if (!value) return 1;
     std::optional<ce::Device> device;
     auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
@@ -234,7 +234,7 @@ int runSet(const Arguments& args) {
 
 int runDelete(const Arguments& args) {
     const auto path = parsePath(args.path, !args.key);
-    if (!path) return 2;
+    if (!path) return 1;
     std::optional<ce::Device> device;
     auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;
@@ -245,7 +245,7 @@ int runDelete(const Arguments& args) {
 
 int runList(const Arguments& args) {
     const auto path = parsePath(args.path, false);
-    if (!path) return 2;
+    if (!path) return 1;
     std::optional<ce::Device> device;
     auto* registry = openRegistry(device, args.dir);
     if (!registry) return 1;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "device/cedevice/cedevice_commands.h"
 #include "device/create/clock_change.h"
 #include "platform/device/device.h"
@@ -10,14 +12,16 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
     auto dir = std::make_shared<std::string>();
     auto time = std::make_shared<std::string>();
     cmd->add_option("DIR", *dir, "The device root")->required();
-    cmd->add_option("T", *time, "The new local time, \"YYYY-MM-DD HH:MM:SS\"")->required();
+    cmd->add_option("T", *time, "The new local time, \"YYYY-MM-DD HH:MM[:SS]\"")->required();
     cmd->callback([dir, time, &exitCode] {
         auto device = deviceArgument(*dir);
         if (!device) {
             exitCode = 1;
             return;
         }
-        const auto newNow = ce::parseDeviceTime(*time);
+        // Without seconds it is that minute.
+        const auto newNow =
+            time->size() == 16 ? ce::parseDeviceTime(*time + ":00") : ce::parseDeviceTime(*time);
         if (!newNow) {
             exitCode = fail("not a time of the form \"YYYY-MM-DD HH:MM:SS\": " + *time);
             return;
@@ -27,6 +31,10 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
             return;
         }
         onClockChanged(*device, *newNow);
+        std::string line = formatClockStatus(clockStatus(*device));
+        constexpr std::string_view kLabel = "Time:      ";
+        if (line.starts_with(kLabel)) line.erase(0, kLabel.size());
+        std::printf("Clock set: %s", line.c_str());
         exitCode = 0;
     });
 }

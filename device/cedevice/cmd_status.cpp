@@ -28,6 +28,21 @@ nlohmann::json systemStatus(const ce::DeviceRoot& root) {
     return {{"service", service}, {"installed", installed}};
 }
 
+std::string formatSystemStatus(const nlohmann::json& system) {
+    std::string text = "Service:   ";
+    text += system["service"]["running"].get<bool>()
+                ? "running (pid " + system["service"]["pid"].dump() + ")\n"
+                : "not running\n";
+    if (system["installed"].empty()) text += "Installed: nothing\n";
+    for (const auto& app : system["installed"]) {
+        text += "Installed: " + app["name"].get<std::string>() + " in " +
+                app["folder"].get<std::string>() + " (" + app["files"].dump() + " files)\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 // The device's clock: its zone, the zone's offset from UTC now, the clock's offset from the
 // host's UTC (seconds) and the local time.
 nlohmann::json clockStatus(ce::Device& device) {
@@ -44,6 +59,8 @@ nlohmann::json clockStatus(ce::Device& device) {
             {"local", zone.toLocal(instant)}};
 }
 
+namespace {
+
 std::string utcOffsetText(std::int64_t seconds) {
     const char sign = seconds < 0 ? '-' : '+';
     const std::int64_t magnitude = seconds < 0 ? -seconds : seconds;
@@ -53,6 +70,8 @@ std::string utcOffsetText(std::int64_t seconds) {
                   static_cast<long long>(magnitude % 3600 / 60));
     return text;
 }
+
+}  // namespace
 
 std::string formatClockStatus(const nlohmann::json& clock) {
     std::string text = "Time:      " + clock["localTime"].get<std::string>() + " " +
@@ -64,25 +83,11 @@ std::string formatClockStatus(const nlohmann::json& clock) {
     return text + "\n";
 }
 
-std::string formatSystemStatus(const nlohmann::json& system) {
-    std::string text = "Service:   ";
-    text += system["service"]["running"].get<bool>()
-                ? "running (pid " + system["service"]["pid"].dump() + ")\n"
-                : "not running\n";
-    if (system["installed"].empty()) text += "Installed: nothing\n";
-    for (const auto& app : system["installed"]) {
-        text += "Installed: " + app["name"].get<std::string>() + " in " +
-                app["folder"].get<std::string>() + " (" + app["files"].dump() + " files)\n";
-    }
-    return text;
-}
-
-}  // namespace
-
 void addStatusCommand(CLI::App& app, int& exitCode) {
-    auto* cmd = app.add_subcommand("status",
-                                   "Show the device: service, installed products, and the phone's "
-                                   "radio, SIM, forwarding, GPRS, Bluetooth, Wi-Fi, sound, messages");
+    auto* cmd =
+        app.add_subcommand("status",
+                           "Show the device: service, installed products, and the phone's "
+                           "radio, SIM, forwarding, GPRS, Bluetooth, Wi-Fi, sound, messages");
     auto dir = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
     cmd->add_option("DIR", *dir, "The device root")->required();

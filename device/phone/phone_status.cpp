@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/base/text.h"
 #include "platform/phone/message_store.h"
 #include "platform/phone/phone_state.h"
 #include "platform/phone/radio_interface.h"
 #include "platform/phone/sim.h"
 #include "platform/phone/sound.h"
-#include "platform/base/text.h"
 #include "platform/phone/wireless_devices.h"
 
 namespace orlavo::device {
@@ -68,6 +68,17 @@ std::string hex(const json& value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", value.get<std::uint32_t>());
     return text;
+}
+
+// A volume as the level 0..5 an event sets (each level a fifth of the full 0xFFFFFFFF); a value
+// between two levels shows the nearer one and the value itself.
+std::string level(const json& value) {
+    if (!value.is_number()) return "absent";
+    constexpr std::uint64_t kStep = 0x33333333;
+    const std::uint64_t volume = value.get<std::uint32_t>();
+    const std::uint64_t nearest = (volume + kStep / 2) / kStep;
+    if (volume == nearest * kStep) return std::to_string(nearest) + "/5";
+    return "about " + std::to_string(nearest) + "/5 (" + hex(value) + ")";
 }
 
 std::string pending(const json& device) {
@@ -180,11 +191,11 @@ std::string formatPhoneStatus(const json& s) {
         line("Wi-Fi", std::string(s["wifi"]["on"].get<bool>() ? "on" : "off") + pending(s["wifi"]));
     }
     const json& sound = s["sound"];
-    std::string volumes = "volume " + hex(sound["volume"]) + ", ringer " + hex(sound["ringer"]) +
-                          ", ring level " +
+    std::string volumes = "volume " + level(sound["volume"]) + ", ringer " +
+                          level(sound["ringer"]) + ", ring level " +
                           (sound["ringInitVol"].is_null() ? "absent" : sound["ringInitVol"].dump());
     for (const auto& w : sound["waveOut"]) {
-        volumes += ", wave out " + w["device"].dump() + " " + hex(w["volume"]);
+        volumes += ", wave out " + w["device"].dump() + " " + level(w["volume"]);
     }
     line(
         "Sound",

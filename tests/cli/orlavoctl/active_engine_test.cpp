@@ -10,9 +10,9 @@
 #include "core/engine_store.h"
 #include "core/store_format.h"
 #include "engine/orlavo_engine_api.h"
+#include "platform/base/text.h"
 #include "platform/files/library.h"
 #include "platform/notify/notifications.h"
-#include "platform/base/text.h"
 #include "tests/support/open_device.h"
 
 namespace orlavo::test {
@@ -165,7 +165,7 @@ TEST(ActiveAsTheEngine, AnEmptyActionLayerReadsAsAQuestionMark) {
         EXPECT_NE(start, std::string::npos) << shown.out;
         return shown.out.substr(start + 1, shown.out.find('\n', start + 1) - start - 1);
     };
-    EXPECT_EQ(row("1").back(), '?') << row("1");
+    EXPECT_NE(row("1").find("  ?  "), std::string::npos) << row("1");
     EXPECT_NE(row("2").find("SMS to"), std::string::npos) << row("2");
 }
 

@@ -52,6 +52,11 @@ TEST_F(AddCommand, EachScheduleAndActionStoresTheEditorsFields) {
         {{"--once", "2009-05-01 08:00:00", "--sms", "555", "--text", "x", "--confirm",
           "--disabled"},
          {{"enabled", 0}, {"smsConfirm", 1}}},
+        // A person's short forms: no seconds, one digit for the hour.
+        {{"--once", "2009-05-01 08:00", "--restart"},
+         {{"occurrenceType", 2}, {"eventTime", at("2009-05-01 08:00:00")}}},
+        {{"--next24h", "9:00", "--restart"},
+         {{"occurrenceType", 4}, {"eventTime", at("2009-04-28 09:00:00")}}},
         {{"--next24h", "09:00", "--restart"},
          {{"occurrenceType", 4}, {"eventTime", at("2009-04-28 09:00:00")}, {"actionType", 6}}},
         // Due this very minute counts as passed, as in the editor.
@@ -182,7 +187,7 @@ TEST_F(AddCommand, BadValuesAreRefusedAndTheStoreIsNotTouched) {
         {with({"--next24h", "24:00"}, sms), "--next24h takes"},
         {with({"--weekly", "", "--time", "09:00"}, sms), "--weekly takes days"},
         {with({"--weekly", "mon,funday", "--time", "09:00"}, sms), "--weekly takes days"},
-        {with({"--weekly", "mon", "--time", "9:00"}, sms), "--time takes"},
+        {with({"--weekly", "mon", "--time", "9:0"}, sms), "--time takes"},
         {with({"--weekly", "mon"}, sms), "needs --time"},
         {with({"--once", "2009-05-01 08:00:00", "--time", "09:00"}, sms), "--time goes with"},
         {with({"--weekly", "mon", "--time", "09:00", "--every-weeks", "11"}, sms),

@@ -237,3 +237,120 @@ TEST_F(DeviceChanges, AChangeWithoutAnEngineIsSavedAndSaysSo) {
 
 }  // namespace
 }  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, EachChangeSaysWhatItDidInOneLine) {
+    ASSERT_EQ(ctl("add", {"--weekly", "mon", "--time", "09:00", "--restart"}).exitCode,
+              savedExit());
+    struct Case {
+        const char* command;
+        const char* said;
+    };
+    // In this order, on event 1: each change, then the same again.
+    const Case cases[] = {
+        {"skip", "Event 1: its next occurrence is skipped\n"},
+        {"skip", "Event 1: its next occurrence was skipped already\n"},
+        {"unskip", "Event 1: its next occurrence runs again\n"},
+        {"unskip", "Event 1: its next occurrence was not skipped\n"},
+        {"disable", "Event 1: switched off\n"},
+        {"disable", "Event 1: was off already\n"},
+        {"enable", "Event 1: switched on\n"},
+        {"enable", "Event 1: was on already\n"},
+        {"remove", "Event 1: removed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto result = ctl(c.command, {"--uid", "1"});
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == savedExit()) << result.err;
+        EXPECT_EQ(result.out, c.said);
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, AnEventThatWillNeverRunIsAddedWithAWarningOrRefusedWhenStrict) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* warning;  // "" for none
+    };
+    const Case cases[] = {
+        {{"--once", "2009-04-27 10:29", "--restart"}, "the --once time 2009-04-27 10:29:00 Mon"},
+        {{"--monthly", "feb", "--day", "29", "--time", "09:00", "--restart"},
+         "the rule gives no date in the months it searches"},
+        {{"--once", "2009-04-28 10:31", "--restart"}, ""},
+        {{"--monthly", "feb", "--day", "28", "--time", "09:00", "--restart"}, ""},
+        {{"--yearly", "02-29", "--time", "09:00", "--restart"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto before = ctl("list", {"--json"}).json().size();
+        auto strict = c.args;
+        strict.push_back("--strict");
+        const auto refused = ctl("add", strict);
+        if (*c.warning == 0) {
+            EXPECT_EQ(refused.exitCode, savedExit()) << refused.err;
+            EXPECT_EQ(refused.err.find("warning"), std::string::npos) << refused.err;
+            continue;
+        }
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find(c.warning), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--strict"), std::string::npos) << refused.err;
+        EXPECT_EQ(ctl("list", {"--json"}).json().size(), before) << "nothing added";
+
+        const auto added = ctl("add", c.args);
+        EXPECT_EQ(added.exitCode, savedExit());
+        EXPECT_FALSE(added.out.empty()) << "the uid";
+        EXPECT_EQ(added.err.rfind(std::string("orlavoctl: warning: ") + c.warning, 0), 0u)
+            << added.err;
+        EXPECT_EQ(ctl("list", {"--json"}).json().size(), before + 1);
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(DeviceChanges, CeDeviceNamesTheDeviceWhenNoOptionDoes) {
+    TempFolder scratch;
+    const auto withDevice = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), ORLAVOCTL_PATH);
+        return runProgram(args, scratch.path(), {"CE_DEVICE=" + device.dir()});
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;  // the beginning of stdout
+    };
+    const Case cases[] = {
+        {{"add", "--next24h", "09:00", "--restart"}, "1\n"},
+        {{"skip", "--uid", "1"}, "Event 1: its next occurrence is skipped\n"},
+        {{"list", "--json"}, "["},
+        {{"active", "--json"}, "{"},
+        {{"next", "--uid", "1", "--json"}, "{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto result = withDevice(c.args);
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == savedExit()) << result.err;
+        EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+    }
+    EXPECT_EQ(stored(1).at("skipNext"), 1);
+    // --device still wins over CE_DEVICE; without either a change is a usage error.
+    const auto elsewhere = runProgram({ORLAVOCTL_PATH, "list", "--device", device.dir(), "--json"},
+                                      scratch.path(), {"CE_DEVICE=/nonexistent"});
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
+    const auto none =
+        runProgram({ORLAVOCTL_PATH, "skip", "--uid", "1"}, scratch.path(), {"CE_DEVICE"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("CE_DEVICE"), std::string::npos) << none.err;
+}
+
+}  // namespace
+}  // namespace orlavo::test

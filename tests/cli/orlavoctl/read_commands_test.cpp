@@ -205,9 +205,39 @@ TEST_F(ReadCommands, ReadableFormsNameDatesWeekdaysTypesAndActions) {
     const auto list = runCtl({"list", "--device", device.dir()});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     for (const char* text :
-         {"UID", "STATE", "NEXT", "SCHEDULE", "ACTION", "on, skip next", "2009-05-11 09:00:00 Mon",
-          "off", "Bluetooth discoverable", "on, snoozed 1x", "2009-04-29 12:00:00 Wed", "none"}) {
+         {"UID", "STATE", "NEXT", "LEFT", "WHAT", "WHEN", "skip next", "Mon 2009-05-11 09:00",
+          "off", "Bluetooth discoverable", "on, snoozed", "Wed 2009-04-29 12:00", "none"}) {
         EXPECT_NE(list.out.find(text), std::string::npos) << text << "\n" << list.out;
+    }
+}
+
+}  // namespace
+}  // namespace orlavo::test
+
+namespace orlavo::test {
+namespace {
+
+TEST_F(ReadCommands, TimesWithoutSecondsAndHoursWithOneDigitAreTaken) {
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<std::string> same;
+    };
+    const Case cases[] = {
+        {{"next", "--uid", "4", "--at", "2009-04-27 10:30"},
+         {"next", "--uid", "4", "--at", "2009-04-27 10:30:00"}},
+        {{"active", "--at", "2009-04-28 09:00"}, {"active", "--at", "2009-04-28 09:00:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.back());
+        auto given = c.given;
+        auto same = c.same;
+        for (auto* args : {&given, &same}) {
+            args->insert(args->begin() + 1, {"--store", store.string()});
+            args->push_back("--json");
+        }
+        const auto shown = runCtl(given);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_EQ(shown.out, runCtl(same).out);
     }
 }
 

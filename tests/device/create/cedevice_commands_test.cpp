@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 class CommandsTest : public CedeviceTest {
-protected:
+  protected:
     void SetUp() override { createDevice(); }
 
     ce::Registry registry() { return std::move(*ce::Registry::open(root)); }
@@ -48,8 +48,86 @@ TEST_F(CommandsTest, LogPrintsEntriesInOrderAsJsonOrText) {
     const auto asText = cedevice({"log", dev});
     ASSERT_EQ(asText.exitCode, 0);
     EXPECT_EQ(asText.out,
-              "2025-01-02 03:04:05 sms text=\"Hi\" to=\"+49\" via=\"sms-api\"\n"
-              "2025-01-02 03:04:06 radio on=false\n");
+              "2025-01-02 03:04:05  sms            to=+49 text=Hi\n"
+              "2025-01-02 03:04:06  radio          on=false\n");
+    const auto verbose = cedevice({"log", dev, "--verbose"});
+    EXPECT_EQ(verbose.out,
+              "2025-01-02 03:04:05  sms            to=+49 text=Hi via=sms-api\n"
+              "2025-01-02 03:04:06  radio          on=false\n");
+}
+
+TEST_F(CommandsTest, LogFiltersByTimeKindEventAndCount) {
+    const auto t = ce::makeFileTime(2025, 1, 2, 9, 0, 0).value();
+    {
+        auto db = ce::DeviceDb::open(root);
+        ASSERT_TRUE(db);
+        const auto add = [&](int minutes, const char* kind, const json& fields) {
+            ASSERT_TRUE(ce::appendLog(*db, t + minutes * ce::kTicksPerMinute, kind, fields));
+        };
+        add(0, "notification",
+            {{"application", "\\Program Files\\Orlavo\\OrlavoUtil.exe"},
+             {"arguments", "/ID=\"3\""},
+             {"due", t}});
+        add(0, "event", {{"error", nullptr}, {"outcome", "performed"}, {"due", t}, {"uid", 3}});
+        add(1, "program", {{"path", "\\Windows\\tmail.exe"}, {"arguments", "-sync now"}});
+        add(2, "wireless", {{"device", 9}});
+        add(3, "event", {{"uid", 4}, {"due", t}, {"outcome", "failed"}, {"error", "no SIM card"}});
+    }
+    const std::string notification =
+        "2025-01-02 09:00:00  notification   application=\"\\Program "
+        "Files\\Orlavo\\OrlavoUtil.exe\" "
+        "due=2025-01-02 09:00:00";
+    const std::string performed =
+        "2025-01-02 09:00:00  event          uid=3 outcome=performed due=2025-01-02 09:00:00";
+    const std::string program =
+        "2025-01-02 09:01:00  program        path=\\Windows\\tmail.exe arguments=\"-sync now\"";
+    const std::string wireless = "2025-01-02 09:02:00  wireless       device=9";
+    const std::string failed =
+        "2025-01-02 09:03:00  event          uid=4 outcome=failed due=2025-01-02 09:00:00 "
+        "error=\"no SIM card\"";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{}, {notification, performed, program, failed}},
+        {{"--verbose"},
+         {notification + " arguments=/ID=\"3\"", performed + " error=none", program, wireless,
+          failed}},
+        {{"--since", "2025-01-02 09:01"}, {program, failed}},
+        {{"--since", "2025-01-02 09:02:30"}, {failed}},
+        {{"--kind", "event"}, {performed, failed}},
+        {{"--kind", "event", "--kind", "program"}, {performed, program, failed}},
+        {{"--kind", "wireless"}, {wireless}},
+        {{"--uid", "4"}, {failed}},
+        {{"-n", "2"}, {program, failed}},
+        {{"--kind", "event", "-n", "1"}, {failed}},
+        {{"--uid", "7"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"log", dev};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.options.empty() ? "(none)" : c.options.front());
+        const auto shown = cedevice(args);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        std::string expected;
+        for (const auto& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(shown.out, expected);
+    }
+    // The fixed JSON form without filters, the same entries narrowed with them.
+    EXPECT_EQ(json::parse(cedevice({"log", dev, "--json"}).out).size(), 5u);
+    const auto events = json::parse(cedevice({"log", dev, "--json", "--kind", "event"}).out);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].at("uid"), 4);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--since", "yesterday"}, {"--uid", "x"}, {"-n", "0"}}) {
+        std::vector<std::string> args = {"log", dev};
+        args.insert(args.end(), bad.begin(), bad.end());
+        const auto refused = cedevice(args);
+        EXPECT_EQ(refused.exitCode, 1) << bad.front();
+        EXPECT_TRUE(isOneErrorLine(refused.err)) << refused.err;
+    }
 }
 
 TEST_F(CommandsTest, AnEmptyLogIsAnEmptyArray) {
@@ -61,6 +139,11 @@ TEST_F(CommandsTest, AnEmptyLogIsAnEmptyArray) {
 TEST_F(CommandsTest, SetClockMovesTheDeviceTime) {
     const auto result = cedevice({"set-clock", dev, "2030-06-15 12:00:00"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    // It says what it did: the time it set, in the device's zone.
+    EXPECT_EQ(result.out.rfind("Clock set: 2030-06-15 12:00:0", 0), 0u) << result.out;
+    const auto clock = cedevice({"clock", dev});
+    EXPECT_EQ(clock.out.rfind("2030-06-15 12:0", 0), 0u) << clock.out;
+    EXPECT_NE(clock.out.find("(UTC"), std::string::npos) << clock.out;
     const auto target = ce::makeFileTime(2030, 6, 15, 12, 0, 0).value();
     ce::Device device = test::openDevice(root.root());
     const auto now = device.clock().localNow();
@@ -165,6 +248,57 @@ TEST_F(CommandsTest, NotificationsOfADamagedDatabaseFail) {
     }
 }
 
+TEST_F(CommandsTest, ACommandLineThatCannotBeParsedIsNamedWithAHint) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"stauts", dev}, "cedevice: unknown command 'stauts'; did you mean 'status'?\n"},
+        {{"lgo", dev}, "cedevice: unknown command 'lgo'; did you mean 'log'?\n"},
+        {{"set-clock", dev, "2030-06-15", "12:00"},
+         "cedevice: unexpected argument '12:00' for 'set-clock'; quote a date and time: "
+         "\"YYYY-MM-DD HH:MM:SS\"\n"},
+        {{"status", dev, "extra"},
+         "cedevice: unexpected argument 'extra' for 'status' (see cedevice --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto result = cedevice(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.line);
+    }
+    // Quoted and without seconds, the time is taken.
+    const auto set = cedevice({"set-clock", dev, "2030-06-15 12:00"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out.rfind("Clock set: 2030-06-15 12:00:0", 0), 0u) << set.out;
+}
+
+TEST_F(CommandsTest, StatusShowsVolumesAsLevels) {
+    struct Case {
+        const char* value;  // of HKCU\ControlPanel\Volume\Volume
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", "volume 0/5,"},
+        {"0x99999999", "volume 3/5,"},
+        {"0xFFFFFFFF", "volume 5/5,"},
+        {"0x12345678", "volume about 0/5 (0x12345678),"},
+        {"0x40000000", "volume about 1/5 (0x40000000),"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(
+            cedevice({"reg", "set", dev, "HKCU\\ControlPanel\\Volume\\Volume", "dword", c.value})
+                .exitCode,
+            0);
+        const auto status = cedevice({"status", dev});
+        ASSERT_EQ(status.exitCode, 0) << status.err;
+        EXPECT_NE(status.out.find(c.shown), std::string::npos) << status.out;
+        EXPECT_EQ(status.out.rfind("Time:", 0), 0u) << status.out;
+    }
+}
+
 TEST_F(CommandsTest, RegSetStoresWhatGetPrints) {
     struct Case {
         std::vector<std::string> set;  // TYPE VALUE...
@@ -228,7 +362,7 @@ TEST_F(CommandsTest, RegRefusesBadInputWithoutWriting) {
              {"reg", "set", dev, "hkey_current_user\\K\\V", "dword", "1"},
              {"reg", "set", dev, "HKCU", "dword", "1"}}) {
         const auto result = cedevice(args);
-        EXPECT_EQ(result.exitCode, 2) << args[3] << " " << args[4];
+        EXPECT_EQ(result.exitCode, 1) << args[3] << " " << args[4];
         EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
     }
     EXPECT_FALSE(registry().openKey(ce::RegRoot::CurrentUser, u"K"));
