@@ -2,6 +2,7 @@
 // screen, the engine's next-occurrence answer and the editor's folder.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct EditorContext {
     SummaryContext summaries;
     ceui::DeviceScreen screen;
     std::u16string moduleFolder;
+    // The locale of the device's language for the date and time pickers' names.
+    QLocale pickerLocale = QLocale::c();
     // The engine's next occurrence of an event (GetNextEventTime).
     std::function<ce::FileTime(const StorageItem&)> nextOccurrence;
 

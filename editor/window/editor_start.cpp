@@ -15,6 +15,7 @@
 #include "editor/model/store_backend.h"
 #include "editor/window/editor_context.h"
 #include "editor/window/main_window.h"
+#include "editor/window/picker_locale.h"
 #include "engine/orlavo_engine_api.h"
 #include "platform/store/locale.h"
 #include "platform/ui/message_box.h"
@@ -68,6 +69,8 @@ int runEditor(ce::Device& device, const std::u16string& moduleFolder, const Star
     EditorContext context(device, texts);
     context.moduleFolder = moduleFolder;
     loadLocale(**registry, context.summaries);
+    context.pickerLocale = pickerLocale(ce::localeLanguageName(**registry).value_or(u""),
+                                        context.summaries.words.am, context.summaries.words.pm);
     if (auto screen = ceui::readDeviceScreen(device)) context.screen = *screen;
     context.applyScreenFont();
     context.nextOccurrence = [&engine](const StorageItem& event) {

@@ -211,11 +211,12 @@ void EventEditor::buildActionPage(QWidget* page) {
         });
     }
     layout->addWidget(volume);
-    const auto sliderRow = [&](int pictureId, int sliderId) {
+    const auto sliderRow = [&](int pictureId, int sliderId, const QString& file) {
         auto* row = new QHBoxLayout;
         auto* picture = make<QLabel>(page, pictureId);
         const int side = context_.scale(std::array{18, 24, 32}[context_.screenClass() % 3]);
         picture->setFixedSize(side, side);
+        picture->setPixmap(QIcon(file).pixmap(side, side));
         row->addWidget(picture);
         auto* slider = make<QSlider>(page, sliderId);
         slider->setOrientation(Qt::Horizontal);
@@ -226,8 +227,10 @@ void EventEditor::buildActionPage(QWidget* page) {
         layout->addLayout(row);
         return slider;
     };
-    deviceSlider_ = sliderRow(aid::kDevicePicture, aid::kDeviceSlider);
-    ringerSlider_ = sliderRow(aid::kRingerPicture, aid::kRingerSlider);
+    deviceSlider_ = sliderRow(aid::kDevicePicture, aid::kDeviceSlider,
+                              QStringLiteral(":/images/volume_device.svg"));
+    ringerSlider_ = sliderRow(aid::kRingerPicture, aid::kRingerSlider,
+                              QStringLiteral(":/images/volume_ringer.svg"));
 
     label(aid::kProgramLabel, u"DLG_PROGRAM");
     program_ = make<QLineEdit>(page, aid::kProgram);
@@ -277,6 +280,7 @@ void EventEditor::buildSchedulePage(QWidget* page) {
     occurs_->setMaxVisibleItems(static_cast<int>(std::size(kOccurrenceEntries)));
     labelled(sid::kOccursLabel, u"DLG_OCCURS", occurs_);
     time_ = make<QTimeEdit>(page, sid::kTime);
+    time_->setLocale(context_.pickerLocale);
     if (!timeFormat.isEmpty()) time_->setDisplayFormat(timeFormat);
     labelled(sid::kTimeLabel, u"DLG_TIME", time_);
 
@@ -300,12 +304,14 @@ void EventEditor::buildSchedulePage(QWidget* page) {
     date_ = make<QDateEdit>(dateRow, sid::kDate);
     startDate_ = make<QDateEdit>(dateRow, sid::kStartDate);
     for (auto* picker : {date_, startDate_}) {
+        picker->setLocale(context_.pickerLocale);
         if (!dateFormat.isEmpty()) picker->setDisplayFormat(dateFormat);
         picker->setCalendarPopup(true);
         dateLayout->addWidget(picker);
     }
     dateLabel_ = labelled(sid::kDateLabel, u"DLG_DATE", dateRow);
     yearlyDate_ = make<QDateEdit>(page, sid::kYearlyDate);
+    yearlyDate_->setLocale(context_.pickerLocale);
     if (!dayMonthFormat.isEmpty()) yearlyDate_->setDisplayFormat(dayMonthFormat);
     yearlyDate_->setCalendarPopup(true);
     labelled(sid::kYearlyLabel, u"DLG_DATE", yearlyDate_);
@@ -683,10 +689,12 @@ void EventEditor::resizeEvent(QResizeEvent* event) {
 
 int editEvent(QWidget* owner, EditorContext& context, ORVItem& record,
               const std::function<void(const ORVItem&)>& testRunRequest,
-              const std::function<int(QDialog&)>& exec) {
+              const std::function<int(QDialog&)>& exec,
+              const std::function<std::optional<std::u16string>(std::u16string_view)>& browseFile) {
     EventEditor editor(owner, context, record);
     editor.testRunRequest = testRunRequest;
     editor.execDialog = exec;
+    editor.browseFile = browseFile;
     const int result = exec ? exec(editor) : editor.exec();
     if (result != ceui::kCommandOk) return 2;
     assignEditedFields(editor.workingCopy(), record, editor.scheduleShown());

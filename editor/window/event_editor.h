@@ -133,8 +133,10 @@ class EventEditor : public ceui::FullScreenDialog {
 
 // Opens the editor on `record` and runs it with `exec` (QDialog::exec when empty). 1 when Done
 // was accepted: the fields the pages edit are in `record`, its run state untouched; 2 cancelled.
-int editEvent(QWidget* owner, EditorContext& context, ORVItem& record,
-              const std::function<void(const ORVItem&)>& testRunRequest,
-              const std::function<int(QDialog&)>& exec);
+int editEvent(
+    QWidget* owner, EditorContext& context, ORVItem& record,
+    const std::function<void(const ORVItem&)>& testRunRequest,
+    const std::function<int(QDialog&)>& exec,
+    const std::function<std::optional<std::u16string>(std::u16string_view)>& browseFile = {});
 
 }  // namespace orlavo::editor

@@ -11,6 +11,7 @@
 #include "editor/model/command_ids.h"
 #include "editor/model/test_run.h"
 #include "editor/window/event_editor.h"
+#include "editor/window/file_dialog.h"
 #include "editor/window/filter_dialog.h"
 #include "editor/window/info_box_dialog.h"
 #include "editor/window/options_dialog.h"
@@ -228,7 +229,8 @@ void MainWindow::newEvent() {
     }
     if (!event) return;
     const auto testRunRequest = [this](const ORVItem& working) { testRunOf(working, this); };
-    if (editEvent(this, context_, *event, testRunRequest, execDialog) != 1) return;
+    const auto browse = [this](std::u16string_view text) { return browseFile(text); };
+    if (editEvent(this, context_, *event, testRunRequest, execDialog, browse) != 1) return;
     if (controller_.addNew(std::move(event)) != nullptr) showRows();
 }
 
@@ -243,6 +245,7 @@ void MainWindow::editSelected() {
     EventEditor editor(this, context_, copy);
     editor.testRunRequest = [this](const ORVItem& working) { testRunOf(working, this); };
     editor.execDialog = execDialog;
+    editor.browseFile = [this](std::u16string_view text) { return browseFile(text); };
     if (runDialog(editor) != ceui::kCommandOk) return;
     {
         // The runner may have written the event's run state while the sheet was open: only the
@@ -258,6 +261,10 @@ void MainWindow::editSelected() {
 
 int MainWindow::runDialog(QDialog& dialog) {
     return execDialog ? execDialog(dialog) : dialog.exec();
+}
+
+std::optional<std::u16string> MainWindow::browseFile(std::u16string_view fieldText) {
+    return selectFile(this, context_, files_, fieldText, execDialog);
 }
 
 void MainWindow::help() {

@@ -7,7 +7,11 @@
 #include <QMenu>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "editor/model/file_browser.h"
 #include "editor/model/list_controller.h"
 #include "editor/window/editor_context.h"
 #include "editor/window/event_list_model.h"
@@ -64,6 +68,8 @@ class MainWindow : public QWidget {
     void editSelected();
     void help();
     int runDialog(QDialog& dialog);
+    // The action page's browse for a file, through the file selection dialog.
+    std::optional<std::u16string> browseFile(std::u16string_view fieldText);
 
     EditorContext& context_;
     ListController& controller_;
@@ -75,6 +81,8 @@ class MainWindow : public QWidget {
     QMenu* actionMenu_ = nullptr;
     QMenu* mainMenu_ = nullptr;
     bool refreshPosted_ = false;
+    // The file selection dialog's folder, kept from one browse to the next while the editor runs.
+    FileBrowser files_;
 };
 
 }  // namespace orlavo::editor

@@ -173,7 +173,50 @@ BUTTONS = {
                       f'<path fill="{INK}" d="M4.6 8h10.6l-2.2 5.5H2.4z"/>'),
 }
 
+# Pictures of the file selection dialog in a 16 x 16 box: the kinds of entries (a folder, a
+# program, a shortcut, any other file) and the path button's drop-down arrow, normal and pressed.
+FOLDER = "#e0a100"
+PAGE = ('<path fill="#ffffff" stroke="{c}" stroke-width="1.2" stroke-linejoin="round" '
+        'd="M3.5 1.5h6l3.5 3.5v9.5h-9.5z"/><path fill="none" stroke="{c}" stroke-width="1.2" '
+        'stroke-linejoin="round" d="M9.5 1.5V5H13"/>')
+FILES = {
+    "file_folder": (f'<path fill="{lighter(FOLDER, 0.35)}" d="M1.5 3.5a1 1 0 0 1 1-1h3.8l1.5 1.6h5.7'
+                    f'a1 1 0 0 1 1 1V6H1.5z"/>'
+                    f'<rect x="1.5" y="5.2" width="13" height="8.8" rx="1" fill="{FOLDER}"/>'),
+    "file_program": (f'<rect x="1.5" y="2.5" width="13" height="11" rx="1.6" fill="{INK}"/>'
+                     f'<rect x="2.8" y="5" width="10.4" height="7.3" rx=".6" fill="#ffffff"/>'
+                     f'<path fill="{INK}" d="M6.6 6.3l3.6 2.4-3.6 2.4z"/>'),
+    "file_shortcut": PAGE.format(c=INK) +
+                     (f'<rect x="1" y="8.5" width="7" height="7" rx="1.2" fill="#2d8cf0"/>'
+                      f'<path fill="none" stroke="#ffffff" stroke-width="1.3" stroke-linecap="round" '
+                      f'stroke-linejoin="round" d="M3 13.5c0-2 1-3 3-3M4.6 9.2L6 10.5 4.6 11.8"/>'),
+    "file_other": PAGE.format(c=INK) +
+                  (f'<path stroke="{GREY}" stroke-width="1" stroke-linecap="round" '
+                   f'd="M5.5 8h5M5.5 10h5M5.5 12h3.5"/>'),
+    "dropdown_arrow": f'<path fill="{INK}" d="M3.5 6h9L8 11z"/>',
+    "dropdown_arrow_pressed": (f'<rect x=".5" y=".5" width="15" height="15" rx="3" fill="{INK}"/>'
+                               f'<path fill="#ffffff" d="M3.5 6.5h9L8 11.5z"/>'),
+}
+
+# The action page's volume pictures beside their sliders, in a 16 x 16 box: a speaker for the
+# device's volume and a bell for the ringer.
+VOLUMES = {
+    "volume_device": (f'<path fill="{INK}" d="M1.8 5.8h2.6l3.6-3v10.4l-3.6-3H1.8a.6.6 0 0 1-.6-.6'
+                      f'V6.4a.6.6 0 0 1 .6-.6z"/>'
+                      f'<path fill="none" stroke="{INK}" stroke-width="1.4" stroke-linecap="round" '
+                      f'd="M10.2 5.6a3.4 3.4 0 0 1 0 4.8M12.3 3.6a6.2 6.2 0 0 1 0 8.8"/>'),
+    "volume_ringer": (f'<path fill="{INK}" d="M8 1.6c.6 0 1 .4 1 1v.5c2.1.5 3.4 2.3 3.4 4.5v2.6'
+                      f'l1.4 1.8v.8H2.2v-.8l1.4-1.8V7.6c0-2.2 1.3-4 3.4-4.5v-.5c0-.6.4-1 1-1z"/>'
+                      f'<path fill="{INK}" d="M6.3 13.6h3.4a1.7 1.7 0 0 1-3.4 0z"/>'),
+}
+
 def main():
+    for stem, body in VOLUMES.items():
+        with open(os.path.join(HERE, stem + ".svg"), "w") as out:
+            out.write(svg(16, body))
+    for stem, body in FILES.items():
+        with open(os.path.join(HERE, stem + ".svg"), "w") as out:
+            out.write(svg(16, body))
     for stem, body in BUTTONS.items():
         with open(os.path.join(HERE, stem + ".svg"), "w") as out:
             out.write(svg(16, body))

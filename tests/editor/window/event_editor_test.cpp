@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "core/registry_access.h"
 #include "core/settings.h"
+#include "editor/window/picker_locale.h"
 #include "editor/window/warning_dialog.h"
 #include "platform/phone/contacts.h"
 #include "platform/ui/contact_chooser.h"
@@ -245,6 +247,49 @@ TEST_F(SheetFixture, SchedulePageStoresTheChosenTypeAndSwitchingOffWeeklyClearsT
     EXPECT_EQ(editor.workingCopy().occurrenceType, kOnce);
     EXPECT_EQ(editor.workingCopy().weekDays, 0u);
     EXPECT_EQ(editor.workingCopy().eventTime, *ce::makeFileTime(2026, 5, 4, 9, 30));
+}
+
+// The pickers name months and designators in the device's language.
+TEST(PickerLocale, FromTheDeviceLanguageAndItsDesignators) {
+    struct Case {
+        std::u16string language, am, pm;
+        QLocale::Language expected;
+        QString march, amText;
+    };
+    const Case cases[] = {
+        {u"English", u"AM", u"PM", QLocale::English, QStringLiteral("Mar"), QStringLiteral("AM")},
+        {u"german", u"", u"", QLocale::German, QStringLiteral("M\u00e4rz"), QString()},
+        {u"Klingonese", u"AM", u"PM", QLocale::C, QStringLiteral("Mar"), QStringLiteral("AM")},
+    };
+    for (const auto& c : cases) {
+        const QLocale locale = pickerLocale(c.language, c.am, c.pm);
+        EXPECT_EQ(locale.language(), c.expected);
+        EXPECT_EQ(locale.monthName(3, QLocale::ShortFormat), c.march);
+        if (!c.amText.isEmpty()) {
+            EXPECT_EQ(locale.amText(), c.amText);
+        }
+    }
+}
+
+TEST_F(SheetFixture, PickersShowTheDeviceLanguagesMonthNames) {
+    context.summaries.formats = deriveLocaleFormats(u"d MMM yyyy", u"HH:mm:ss");
+    context.pickerLocale = pickerLocale(u"German", u"", u"");
+    ORVItem item = smsEvent();
+    item.eventTime = *ce::makeFileTime(2026, 3, 4, 9, 30);
+    EventEditor editor(nullptr, context, item);
+    const auto* date = control<QDateEdit>(editor, sid::kDate);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), QStringLiteral("4 M\u00e4rz 2026"));
+}
+
+TEST_F(SheetFixture, VolumePicturesStandBesideTheSliders) {
+    EventEditor editor(nullptr, context, smsEvent());
+    for (const int id : {aid::kDevicePicture, aid::kRingerPicture}) {
+        const auto* picture = control<QLabel>(editor, id);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->pixmap().isNull()) << id;
+        EXPECT_EQ(picture->pixmap().size(), QSize(18, 18));
+    }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/settings.h"
 #include "editor/model/command_ids.h"
 #include "editor/window/event_editor.h"
+#include "editor/window/file_dialog.h"
 #include "editor/window/filter_dialog.h"
 #include "model_test_support.h"
 #include "platform/files/device_files.h"
@@ -359,6 +361,39 @@ TEST_F(MainWindowTest, NewAddsTheEditedEventAndEditKeepsTheRunStateWrittenMeanwh
     EXPECT_EQ(edited->actionType, RESTART);
     EXPECT_EQ(edited->snoozeCount, 3u);
     EXPECT_GT(store.saves.size(), savesAfterNew);
+}
+
+TEST_F(MainWindowTest, BrowseStartsInTheFolderOfTheFieldsFileWithItSelected) {
+    fixture.device.write("apps/tool.exe", "t");
+    fixture.device.write("apps/other.exe", "o");
+    auto program = test::event(RUN_PROGRAM, at(2026, 6, 1));
+    program->program = u"\\apps\\tool.exe";
+    add(std::move(program));
+    MainWindow& w = open();
+    QString selected;
+    QString folder;
+    w.execDialog = [&](QDialog& dialog) {
+        if (auto* files = dynamic_cast<FileSelectDialog*>(&dialog)) {
+            selected = files->list()->currentItem()->text();
+            folder = files->pathButton()->accessibleName();
+            files->show();
+            QApplication::processEvents();
+            QListWidgetItem* other =
+                files->list()->findItems(QStringLiteral("other.exe"), Qt::MatchExactly).front();
+            QTest::mouseClick(files->list()->viewport(), Qt::LeftButton, {},
+                              files->list()->visualItemRect(other).center());
+            return files->result();
+        }
+        auto& editor = static_cast<EventEditor&>(dialog);
+        editor.findChild<QToolButton*>(QString::number(action_ids::kProgramBrowse))->click();
+        editor.softKeys()->press(ceui::SoftKey::Left);
+        return editor.result();
+    };
+    w.onCommand(kCmdEdit);
+    EXPECT_EQ(selected, QStringLiteral("tool.exe"));
+    EXPECT_EQ(folder, QStringLiteral("apps"));
+    ASSERT_NE(controller.rows().selectedEvent(), nullptr);
+    EXPECT_EQ(controller.rows().selectedEvent()->program, u"\\apps\\other.exe");
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The editor's compiled-in pictures and the shipped language file as the editor uses them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "core/event_summary.h"
 #include "editor/model/row_look.h"
 #include "editor/window/pictures.h"
@@ -77,6 +83,47 @@ TEST_F(ShippedTexts, SummariesOfTheEdgeCases) {
     }
     ORVItem none;
     EXPECT_EQ(occurrenceSummary(none, 0, context), u"---");
+}
+
+// Every key the editor's sources name, in each section of the shipped file: a key missing from a
+// language would show "<undefined>" on a control.
+TEST(ShippedLanguages, EveryKeyTheEditorUsesIsInEachSection) {
+    const std::regex literal(R"re("([A-Z][A-Z0-9]*_[A-Z0-9_]*)")re");
+    std::set<std::string> keys;
+    for (const char* folder : {"editor", "core"}) {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(SOURCE_DIR) / folder)) {
+            const auto extension = file.path().extension();
+            if (extension != ".cpp" && extension != ".h") continue;
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string source = text.str();
+            for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end;
+                 ++it) {
+                const std::string key = (*it)[1];
+                // Registry roots and kernel objects are no texts.
+                if (key.starts_with("HKEY_") || key.starts_with("ORV_")) continue;
+                if (key.ends_with("_")) {
+                    // A key built with a number: the months.
+                    for (int month = 1; month <= 12; ++month)
+                        keys.insert(key + std::to_string(month));
+                    continue;
+                }
+                keys.insert(key);
+            }
+        }
+    }
+    ASSERT_GT(keys.size(), 100u);
+    for (const auto& language :
+         {std::optional<std::u16string>(), std::optional<std::u16string>(u"German")}) {
+        StringTable texts;
+        ASSERT_TRUE(texts.loadFromFile(LOCAL_DAT, language));
+        for (const std::string& key : keys) {
+            EXPECT_NE(texts.lookup(ce::toUtf16(key)), kUndefinedText)
+                << key << " in " << (language ? "German" : "Default");
+        }
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ const std::u16string_view kEnglishTexts =
     u"BTN_MENU, Menu\n"
     u"BTN_DONE, Done\n"
     u"BTN_CANCEL, Cancel\n"
+    u"BTN_UP, Up\n"
     u"MENU_NEW, New\n"
     u"MENU_DUPLICATE, Duplicate\n"
     u"MENU_EDIT, Edit\n"
