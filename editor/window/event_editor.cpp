@@ -106,6 +106,13 @@ EventEditor::EventEditor(QWidget* owner, EditorContext& context, const ORVItem& 
         }
     }
 
+    // A list as wide as its longest entry would make the page wider than the screen: lists take
+    // the width the page gives them and show their entries in full when they drop down.
+    for (auto* list : findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(3);
+    }
+
     action_.load(working_);
     schedule_.load(working_);
     loadActionWidgets();

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -44,7 +45,9 @@ class PathButton : public QAbstractButton {
     }
     // As wide as the name and 40 logical pixels for the two pictures and the gaps.
     int wantedWidth() const {
-        const int text = name_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(name_);
+        // Rounded up, or the name itself would be cut to an ellipsis.
+        const int text =
+            name_.isEmpty() ? 0 : qCeil(QFontMetricsF(font()).horizontalAdvance(name_)) + 1;
         return text + context_.scale(40);
     }
 
@@ -185,8 +188,10 @@ void FileSelectDialog::rebuildAncestors() {
         item->setIcon(0, pictures_[static_cast<int>(EntryKind::Folder)]);
         item->setData(0, Qt::UserRole, q(row.path));
         item->setSizeHint(0, QSize(-1, context_.scale(20)));
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+        // The name, the indent of its level, the picture and the row's margins.
         widest = std::max(widest, metrics.horizontalAdvance(q(row.name)) +
-                                      context_.scale(18 + 8 * row.level + 8));
+                                      context_.scale(8 * row.level + 20 + 16));
         parent = item;
         current = item;
     }

@@ -38,6 +38,8 @@ ContactChooser::ContactChooser(QWidget* owner, std::vector<ce::Contact> contacts
     list_->setObjectName(QStringLiteral("ContactList"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setUniformItemSizes(true);
+    // Room around each contact, so that one's number does not run into the next one's name.
+    list_->setSpacing(3);
     for (const ce::Contact& contact : contacts_) {
         list_->addItem(qt(contact.name) + QStringLiteral("\n") + qt(contact.number));
     }
