@@ -1,6 +1,8 @@
 // Writes the pictures of the editor that the README shows: the main window with a dozen events of
 // every action and state on each screen class, its two menus open, the filter and options dialogs
-// and the about box. Run as: editor_screenshots <output folder>.
+// and the about box; the event editor's two pages for several actions and schedules on each
+// screen class, the SMS warning, the contact chooser and the file selection dialog.
+// Run as: editor_screenshots <output folder>.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -10,12 +12,17 @@
 #include "core/locale_formats.h"
 #include "core/string_table.h"
 #include "editor/model/list_controller.h"
+#include "editor/window/event_editor.h"
+#include "editor/window/file_dialog.h"
 #include "editor/window/filter_dialog.h"
 #include "editor/window/info_box_dialog.h"
 #include "editor/window/main_window.h"
 #include "editor/window/options_dialog.h"
+#include "editor/window/warning_dialog.h"
 #include "model_test_support.h"
+#include "platform/phone/contacts.h"
 #include "platform/ui/application.h"
+#include "platform/ui/contact_chooser.h"
 #include "tests/support/temp_device.h"
 
 namespace orlavo::editor {
@@ -63,6 +70,56 @@ void addEvents(ORVList& list) {
     put(RESTART, at(2026, 5, 9, 4, 0), kOnce, none);  // outdated
 }
 
+// Events the editor's pictures show, each with the name of its pictures.
+struct EditorShot {
+    const char* name;
+    std::unique_ptr<ORVItem> (*make)();
+};
+
+const EditorShot kEditorShots[] = {
+    {"sms-weekly",
+     [] {
+         auto e = test::event(SEND_SMS, at(2026, 5, 11, 8, 30), kWeekly);
+         e->phone = u"\"Anna Berg\" <+49 171 5550123>;5550100";
+         e->smsText = u"Good morning! The meeting moves to ten.";
+         e->weekDays = 0x15;  // Monday, Wednesday, Friday
+         return e;
+     }},
+    {"volume-monthly",
+     [] {
+         auto e = test::event(SWITCH_VOLUME, at(2026, 5, 12, 7, 0), kMonthly);
+         e->volumeMode = kVolumeNormal;
+         e->volumeLevels = 0x0403;
+         e->monthlyType = kByWeekday;
+         e->weekOrdinal = 1;
+         e->weekDay = 2;
+         return e;
+     }},
+    {"forward-every-days",
+     [] {
+         auto e = test::event(CALL_FORWARD, at(2026, 5, 12, 18, 0), kEveryNDays);
+         e->actionParam = 1;
+         e->cfReason = kForwardNoReply;
+         e->cfNoReplyDelay = 3;
+         e->phone = u"\"Ben Okafor\" <+44 20 7946 0958>";
+         e->repeatDays = 2;
+         return e;
+     }},
+    {"program-yearly",
+     [] {
+         auto e = test::event(RUN_PROGRAM, at(2026, 6, 1, 10, 0), kYearly);
+         e->program = u"\\Windows\\Calendar.exe";
+         e->parameters = u"/today";
+         return e;
+     }},
+    {"bluetooth-next24h",
+     [] {
+         auto e = test::event(SWITCH_BT, at(2026, 5, 10, 22, 0), kNext24Hours);
+         e->actionParam = 2;
+         return e;
+     }},
+};
+
 class Shooter {
   public:
     Shooter(QString folder, const StringTable& texts) : folder_(std::move(folder)), texts_(texts) {}
@@ -94,7 +151,21 @@ class Shooter {
         save(withMenu(window, window.actionMenu(), false),
              QStringLiteral("action-menu-%1").arg(size));
         save(withMenu(window, window.mainMenu(), true), QStringLiteral("menu-%1").arg(size));
+        shootEditor(window, context, size);
+        shootFileDialog(window, context, device, size);
         if (width != 240) return;
+        WarningDialog warning(&window, context, SEND_SMS);
+        warning.show();
+        QApplication::processEvents();
+        save(warning.grab(), QStringLiteral("warning-%1").arg(size));
+        warning.close();
+        if (auto contacts = ce::readContacts(device.root())) {
+            ceui::ContactChooser chooser(&window, *contacts, QSize(width, height));
+            chooser.show();
+            QApplication::processEvents();
+            save(chooser.grab(), QStringLiteral("contacts-%1").arg(size));
+            chooser.close();
+        }
         FilterDialog filter(&window, context, controller.view());
         filter.show();
         QApplication::processEvents();
@@ -113,6 +184,59 @@ class Shooter {
     }
 
   private:
+    void shootEditor(MainWindow& window, EditorContext& context, const QString& size) {
+        for (const EditorShot& shot : kEditorShots) {
+            const auto event = shot.make();
+            EventEditor editor(&window, context, *event);
+            editor.show();
+            for (int page = 0; page < 2; ++page) {
+                editor.tabs()->setCurrentIndex(page);
+                QApplication::processEvents();
+                save(editor.grab(),
+                     QStringLiteral("editor-%1-%2-%3")
+                         .arg(QString::fromLatin1(shot.name),
+                              page == 0 ? QStringLiteral("action") : QStringLiteral("schedule"),
+                              size));
+            }
+            editor.close();
+        }
+    }
+
+    // The dialog in "\Windows" with a program selected, and with its drop-down open one folder
+    // further down.
+    void shootFileDialog(MainWindow& window, EditorContext& context,
+                         orlavo::test::TempDevice& device, const QString& size) {
+        for (const char* name : {"Calendar.exe", "Notes.exe", "Pictures.lnk", "readme.txt",
+                                 "Start Menu/Programs/Games.lnk", "Help/calendar.htm",
+                                 "Fonts/tahoma.ttf", "Ringtones/Chime.wav", "Ringtones/Bell.wav"})
+            device.write(std::string("Windows/") + name, "x");
+        FileBrowser browser;
+        browser.startFrom(device.root(), u"\\Windows\\Calendar.exe");
+        {
+            FileSelectDialog files(&window, context, browser);
+            files.show();
+            QApplication::processEvents();
+            save(files.grab(), QStringLiteral("files-%1").arg(size));
+            files.close();
+        }
+        (void)browser.goTo(u"\\Windows\\Ringtones\\");
+        FileSelectDialog files(&window, context, browser);
+        files.show();
+        QApplication::processEvents();
+        files.openAncestors();
+        QApplication::processEvents();
+        QPixmap shot = files.grab();
+        {
+            QPainter painter(&shot);
+            const QPoint at =
+                files.pathButton()->mapTo(&files, QPoint(0, files.pathButton()->height()));
+            painter.drawPixmap(at, files.ancestorPopup()->grab());
+        }
+        files.ancestorPopup()->hide();
+        save(shot, QStringLiteral("files-folders-%1").arg(size));
+        files.close();
+    }
+
     // The window with a popup open above its soft-key bar, at the side of its key.
     static QPixmap withMenu(MainWindow& window, QMenu* menu, bool right) {
         QPixmap shot = window.grab();
