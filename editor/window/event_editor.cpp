@@ -110,7 +110,14 @@ EventEditor::EventEditor(QWidget* owner, EditorContext& context, const ORVItem& 
     // the width the page gives them and show their entries in full when they drop down.
     for (auto* list : findChildren<QComboBox*>()) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(3);
+        list->setMinimumContentsLength(1);
+    }
+    // The style's own group margins leave four day or month boxes too little room on a 240
+    // pixel screen.
+    for (auto* group : findChildren<QGroupBox*>()) {
+        const int inner = context_.scale(4);
+        group->layout()->setContentsMargins(inner, inner, inner, inner);
+        group->layout()->setSpacing(context_.scale(2));
     }
 
     action_.load(working_);
@@ -545,7 +552,10 @@ void EventEditor::showScheduleControls() {
         repeatWeeks_->isVisibleTo(repeatWeeks_->parentWidget()));
     date_->parentWidget()->setVisible(date_->isVisibleTo(date_->parentWidget()) ||
                                       startDate_->isVisibleTo(startDate_->parentWidget()));
-    monthDay_->parentWidget()->setVisible(control(sid::kDayLabel)->isVisibleTo(this));
+    // From the list, not from the label's visibility: while the schedule page is not in front
+    // its widgets count as hidden.
+    monthDay_->parentWidget()->setVisible(std::find(shown.begin(), shown.end(), sid::kDayLabel) !=
+                                          shown.end());
     dateLabel_->setText(context_.text(key16(schedule_.dateLabelKey())));
 }
 

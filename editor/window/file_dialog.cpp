@@ -79,6 +79,15 @@ class PathButton : public QAbstractButton {
     bool open_ = false;
 };
 
+// The drop-down's rows: indented by level, without the branch marks of a tree.
+class AncestorTree : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+
+  protected:
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+};
+
 }  // namespace
 
 FileSelectDialog::FileSelectDialog(QWidget* owner, EditorContext& context, FileBrowser& browser)
@@ -128,7 +137,7 @@ FileSelectDialog::FileSelectDialog(QWidget* owner, EditorContext& context, FileB
     popup_->setFrameShape(QFrame::Box);
     auto* popupLayout = new QVBoxLayout(popup_);
     popupLayout->setContentsMargins(1, 1, 1, 1);
-    ancestors_ = new QTreeWidget(popup_);
+    ancestors_ = new AncestorTree(popup_);
     ancestors_->setObjectName(QStringLiteral("AncestorList"));
     ancestors_->setHeaderHidden(true);
     ancestors_->setRootIsDecorated(false);
@@ -188,7 +197,6 @@ void FileSelectDialog::rebuildAncestors() {
         item->setIcon(0, pictures_[static_cast<int>(EntryKind::Folder)]);
         item->setData(0, Qt::UserRole, q(row.path));
         item->setSizeHint(0, QSize(-1, context_.scale(20)));
-        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
         // The name, the indent of its level, the picture and the row's margins.
         widest = std::max(widest, metrics.horizontalAdvance(q(row.name)) +
                                       context_.scale(8 * row.level + 20 + 16));

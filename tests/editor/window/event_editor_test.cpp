@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include "core/registry_access.h"
 #include "core/settings.h"
@@ -289,6 +290,34 @@ TEST_F(SheetFixture, VolumePicturesStandBesideTheSliders) {
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->pixmap().isNull()) << id;
         EXPECT_EQ(picture->pixmap().size(), QSize(18, 18));
+    }
+}
+
+// On the smallest screen no page is wider than the screen, for any action or occurrence type; and
+// the monthly day lists show once the schedule page comes to the front.
+TEST_F(SheetFixture, EveryPageFitsTheSmallScreenAndShowsItsLists) {
+    for (const std::uint16_t action : {SEND_SMS, CALL_FORWARD, FLIGHT_MODE, SWITCH_BT, SWITCH_WIFI,
+                                       SWITCH_VOLUME, RUN_PROGRAM, RESTART, GPRS_OFF}) {
+        for (const std::uint32_t occurrence :
+             {kNext24Hours, kOnce, kEveryNDays, kWeekly, kMonthly, kYearly}) {
+            ORVItem item = smsEvent();
+            item.actionType = action;
+            item.occurrenceType = occurrence;
+            item.monthlyType = kByWeekday;
+            EventEditor editor(nullptr, context, item);
+            editor.show();
+            for (int page = 0; page < 2; ++page) {
+                editor.tabs()->setCurrentIndex(page);
+                QApplication::processEvents();
+                auto* scroll = qobject_cast<QScrollArea*>(editor.tabs()->widget(page));
+                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
+                    << "action " << action << ", occurrence " << occurrence << ", page " << page;
+            }
+            if (occurrence == kMonthly) {
+                EXPECT_TRUE(editor.control(sid::kWeekOrdinal)->isVisible());
+                EXPECT_TRUE(editor.control(sid::kWeekday)->isVisible());
+            }
+        }
     }
 }
 
