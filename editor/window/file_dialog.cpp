@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QtMath>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 #include "platform/ui/wait_cursor.h"
