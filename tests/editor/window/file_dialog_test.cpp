@@ -178,5 +178,23 @@ TEST_F(FileDialogTest, BrowsesStartAtTheFieldsFileOrWhereTheLastOneEnded) {
     EXPECT_EQ(opened, 2);
 }
 
+// A long folder name is cut to the screen with an ellipsis, and a rotation gives the path button
+// the new width.
+TEST_F(FileDialogTest, ThePathButtonNeverPassesTheScreenAndFollowsARotation) {
+    const std::string name(60, 'n');
+    fixture.device.makeFolder("fs/" + name);
+    ASSERT_TRUE(browser.goTo(u"\\" + std::u16string(60, u'n') + u"\\"));
+    FileSelectDialog dialog(nullptr, fixture.context, browser);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.pathButton()->width(), 240 - 4);
+    dialog.resize(320, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.pathButton()->width(), 320 - 4);
+    // Up at the top-level folder leads to the root, whose button holds no name.
+    dialog.softKeys()->press(ceui::SoftKey::Left);
+    EXPECT_LT(dialog.pathButton()->width(), 60);
+}
+
 }  // namespace
 }  // namespace orlavo::editor
