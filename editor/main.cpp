@@ -8,16 +8,18 @@
 #include "platform/device/device.h"
 #include "platform/files/process.h"
 #include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 
 int main(int argc, char** argv) {
     try {
-        ceui::prepareApplication();
-        QApplication app(argc, argv);
         auto device = ce::Device::openOwn();
         if (!device) {
             ce::reportOwnDeviceError(device.error());
             return 0;
         }
+        const auto screen = ceui::readDeviceScreen(*device);
+        ceui::prepareApplication(screen ? screen->dpi : 96);
+        QApplication app(argc, argv);
         const auto folder = orlavo::moduleFolder();
         if (!folder) return 0;
         return orlavo::editor::runEditor(*device, *folder);

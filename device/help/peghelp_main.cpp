@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
         ce::reportOwnDeviceError(device.error());
         return 1;
     }
-    ceui::prepareApplication();
+    const auto screen = ceui::readDeviceScreen(*device);
+    ceui::prepareApplication(screen ? screen->dpi : 96);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
     orlavo::device::HelpWindow window;
-    const auto screen = ceui::readDeviceScreen(*device);
     window.resize(screen ? screen->width : 240, screen ? screen->height : 320);
     const auto target = orlavo::device::parseHelpCommandLine(line);
     if (!target) {

@@ -3,11 +3,18 @@
 // and the about box; the event editor's two pages for several actions and schedules on each
 // screen class, the SMS warning, the contact chooser and the file selection dialog.
 // Run as: editor_screenshots <output folder>.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/locale_formats.h"
 #include "core/string_table.h"
@@ -29,6 +36,11 @@ namespace orlavo::editor {
 namespace {
 
 using test::at;
+
+// The density of each screen class shot: VGA doubles the 96 dpi of the smaller two.
+std::uint32_t dpiOf(int width) {
+    return width >= 480 ? 192 : 96;
+}
 
 // Events of every action and state, as a user's phone might hold them.
 void addEvents(ORVList& list) {
@@ -129,7 +141,7 @@ class Shooter {
         orlavo::test::TempDevice device{orlavo::test::CreatedBy{CEDEVICE}};
         device.device().clock().setFake(now_);
         EditorContext context(device.device(), texts_);
-        context.screen = {width, height, static_cast<std::uint32_t>(width >= 480 ? 192 : 96)};
+        context.screen = {width, height, dpiOf(width)};
         context.applyScreenFont();
         context.summaries.formats = deriveLocaleFormats(u"M/d/yyyy", u"h:mm:ss tt");
         context.nextOccurrence = [](const StorageItem& e) { return e.eventTime; };
@@ -263,20 +275,52 @@ class Shooter {
 }  // namespace
 }  // namespace orlavo::editor
 
+namespace {
+
+constexpr std::pair<int, int> kScreens[] = {{240, 320}, {320, 320}, {480, 640}};
+
+// Qt takes the screen's density once per process, so each screen class is shot by a process of
+// its own: this program again with the class's size.
+int shootInChildren(const char* self, const char* folder) {
+    for (const auto& [w, h] : kScreens) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        std::vector<char*> args = {const_cast<char*>(self), const_cast<char*>(folder),
+                                   const_cast<char*>(size.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", self);
+            return 1;
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "shooting %s failed\n", size.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: editor_screenshots <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: editor_screenshots <output folder> [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    if (argc == 2) return shootInChildren(argv[0], argv[1]);
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "editor_screenshots: not a screen size: %s\n", argv[2]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ceui::prepareApplication();
+    ceui::prepareApplication(orlavo::editor::dpiOf(width));
     QApplication app(argc, argv);
     orlavo::StringTable texts;
     if (!texts.loadFromFile(LOCAL_DAT, std::nullopt)) return 1;
     QDir().mkpath(QString::fromLocal8Bit(argv[1]));
     orlavo::editor::Shooter shooter(QString::fromLocal8Bit(argv[1]), texts);
-    for (const auto& [w, h] : {std::pair{240, 320}, std::pair{320, 320}, std::pair{480, 640}}) {
-        shooter.shoot(w, h);
-    }
+    shooter.shoot(width, height);
     return 0;
 }
