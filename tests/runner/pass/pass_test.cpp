@@ -184,6 +184,22 @@ TEST_F(PassTest, OnlyASkippedEventStillPlaysTheSound) {
 // other records puts the blocks elsewhere, and the write-back must find them there.
 enum class StoreChange { kNone, kSavedWithARecordInFront, kRewrittenInPlaceWithARecordInFront };
 
+const char* nameOf(StoreChange change) {
+    switch (change) {
+        case StoreChange::kNone:
+            return "Unchanged";
+        case StoreChange::kSavedWithARecordInFront:
+            return "SavedWithARecordInFront";
+        case StoreChange::kRewrittenInPlaceWithARecordInFront:
+            return "RewrittenInPlaceWithARecordInFront";
+    }
+    return "";
+}
+
+void PrintTo(StoreChange change, std::ostream* out) {
+    *out << nameOf(change);
+}
+
 class StoreChangeTest : public PassTest, public ::testing::WithParamInterface<StoreChange> {};
 
 TEST_P(StoreChangeTest, WriteBacksLandOnTheirOwnRecords) {
@@ -238,17 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreChangeTest,
                          ::testing::Values(StoreChange::kNone,
                                            StoreChange::kSavedWithARecordInFront,
                                            StoreChange::kRewrittenInPlaceWithARecordInFront),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case StoreChange::kNone:
-                                     return "Unchanged";
-                                 case StoreChange::kSavedWithARecordInFront:
-                                     return "SavedWithARecordInFront";
-                                 case StoreChange::kRewrittenInPlaceWithARecordInFront:
-                                     return "RewrittenInPlaceWithARecordInFront";
-                             }
-                             return "";
-                         });
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace orlavo::test
