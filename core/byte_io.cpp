@@ -10,6 +10,11 @@ std::size_t ByteReader::readBeyondWindow(void* out, std::size_t size) {
     return got;
 }
 
+const unsigned char* ByteReader::readSpanBeyondWindow(std::size_t size) {
+    if (span_.size() < size) span_.resize(size);
+    return readExact(span_.data(), size) ? span_.data() : nullptr;
+}
+
 bool ByteReader::skip(std::size_t size) {
     unsigned char scratch[512];
     while (size > 0) {

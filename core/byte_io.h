@@ -46,6 +46,19 @@ class ByteReader {
 
     [[nodiscard]] bool skip(std::size_t size);
 
+    // The next size bytes in one piece, valid until the next call on the reader: in the source's
+    // own buffer when it holds them, else copied into a buffer of the reader that later calls
+    // reuse. nullptr at the end of the data or on an error, with the position past what was there.
+    [[nodiscard]] const unsigned char* readSpan(std::size_t size) {
+        if (size <= static_cast<std::size_t>(windowEnd_ - windowNext_)) {
+            const unsigned char* bytes = windowNext_;
+            windowNext_ += size;
+            position_ += size;
+            return bytes;
+        }
+        return readSpanBeyondWindow(size);
+    }
+
     template <std::integral T>
     [[nodiscard]] bool readLe(T& value) {
         unsigned char bytes[sizeof(T)];
@@ -92,10 +105,12 @@ class ByteReader {
 
   private:
     std::size_t readBeyondWindow(void* out, std::size_t size);
+    const unsigned char* readSpanBeyondWindow(std::size_t size);
 
     std::uint64_t position_ = 0;
     const unsigned char* windowNext_ = nullptr;
     const unsigned char* windowEnd_ = nullptr;
+    std::vector<unsigned char> span_;  // readSpan's bytes that the window did not hold
 };
 
 class ByteWriter {

@@ -7,6 +7,7 @@ add_library(orlavo_locked_store STATIC
   ${CMAKE_CURRENT_LIST_DIR}/locked_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/performed_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_state_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loaded_store_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locked_engine_store.cpp)
 target_include_directories(orlavo_locked_store PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_locked_store

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/action_table.h"
 #include "core/store_read.h"
@@ -45,6 +46,41 @@ std::uint32_t actionLengthOf(const ORVItem& item, const ActionCodeInfo& info,
     }
     return length;
 }
+
+// The UTF-16LE characters of an action's texts as read, followed by as many zero bytes as the
+// action's length leaves (never stored).
+struct StringBytes {
+    const unsigned char* bytes;
+    std::size_t size;
+
+    char16_t at(std::size_t index) const {
+        const std::size_t low = 2 * index;
+        const unsigned lo = low < size ? bytes[low] : 0u;
+        const unsigned hi = low + 1 < size ? bytes[low + 1] : 0u;
+        return static_cast<char16_t>(lo | (hi << 8));
+    }
+
+    // The index of the first zero character in [from, end), or end.
+    std::size_t find(std::size_t from, std::size_t end) const {
+        for (std::size_t i = from; i < end; ++i) {
+            if (at(i) == 0) return i;
+        }
+        return end;
+    }
+
+    std::u16string string(std::size_t from, std::size_t length) const {
+        std::u16string text(length, u'\0');
+        // The characters wholly among the bytes read, at once where the byte order allows.
+        std::size_t whole = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::size_t stored = size / 2;
+            whole = from < stored ? std::min(length, stored - from) : 0;
+            if (whole > 0) std::memcpy(text.data(), bytes + 2 * from, 2 * whole);
+        }
+        for (std::size_t i = whole; i < length; ++i) text[i] = at(from + i);
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -103,27 +139,26 @@ ce::Status ORVItem::read(ByteReader& in, RecordLayout layout) {
 
 // The strings share one buffer of actionLength / 2 characters, zero-filled beyond the bytes read,
 // so every string ends inside it: the first at its terminator (which must lie inside the buffer),
-// the second after it at its own terminator or at the buffer's end.
+// the second after it at its own terminator or at the buffer's end. The buffer is not made: each
+// string is built once, straight from the bytes as the reader holds them.
 ce::Status ORVItem::readStrings(ByteReader& in, const ActionCodeInfo& info,
                                 std::uint32_t actionLength, std::uint32_t stringBytes) {
     const std::size_t capacity = actionLength / 2;
-    std::vector<unsigned char> bytes(capacity * 2, 0);
-    if (stringBytes > bytes.size()) {
+    if (stringBytes > capacity * 2) {
         return recordDamaged("action length " + std::to_string(actionLength) +
                              " is shorter than its texts");
     }
-    if (!in.readExact(bytes.data(), stringBytes)) return recordCut("its action texts");
+    // No bytes at all (texts that are only the zero fill) need no reading.
+    const unsigned char* bytes = stringBytes == 0 ? nullptr : in.readSpan(stringBytes);
+    if (stringBytes != 0 && bytes == nullptr) return recordCut("its action texts");
+    const StringBytes text{bytes, stringBytes};
 
-    std::u16string buffer(capacity, u'\0');
-    for (std::size_t i = 0; i < capacity; ++i) {
-        buffer[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    }
-    const std::size_t firstLength = buffer.find(u'\0');
-    if (firstLength == std::u16string::npos) {
+    const std::size_t firstLength = text.find(0, capacity);
+    if (firstLength == capacity) {
         return recordDamaged("its first text has no terminator within action length " +
                              std::to_string(actionLength));
     }
-    std::u16string first = buffer.substr(0, firstLength);
+    std::u16string first = text.string(0, firstLength);
 
     // The first string of the code, and the second one right after its terminator.
     std::optional<std::u16string>* firstField = &(this->*info.texts[0]);
@@ -132,9 +167,7 @@ ce::Status ORVItem::readStrings(ByteReader& in, const ActionCodeInfo& info,
     if (info.texts.size() > 1) {
         const std::size_t secondStart = firstLength + 1;
         if (secondStart < capacity) {
-            const std::size_t end = buffer.find(u'\0', secondStart);
-            second = buffer.substr(secondStart,
-                                   (end == std::u16string::npos ? capacity : end) - secondStart);
+            second = text.string(secondStart, text.find(secondStart, capacity) - secondStart);
         }
         secondField = &(this->*info.texts[1]);
     }

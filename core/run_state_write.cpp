@@ -31,24 +31,13 @@ std::unique_ptr<ORVList> freshList(const LockedStore& store) {
     }
 }
 
-}  // namespace
-
-WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event,
-                              std::uint64_t failAtWrite) {
-    const auto fresh = freshList(store);
-    if (!fresh) return WriteBackResult::kNoList;
-    const StorageItem* record = fresh->find(event.uid);
-    if (record == nullptr) return WriteBackResult::kNotFound;
-
-    // Existing file only: a store that vanished is not created again as 18 stray bytes.
-    UniqueFd fd = ce::openRegularFile(store.store().hostPath(), O_WRONLY);
-    if (!fd) return WriteBackResult::kOpenFailed;
+// Writes the four fields of the block at `offset` of the open store, each on its own, so that a
+// failure names the field and what came before it is in the file.
+WriteBackResult writeBlock(UniqueFd fd, std::uint64_t offset, const StorageItem& event,
+                           std::uint64_t failAtWrite) {
     FileWriter out(std::move(fd));
     out.failAtWrite(failAtWrite);
-
-    // Each field goes out on its own, so that a failure names the field and what came before it
-    // is in the file.
-    if (!out.seek(record->runStateOffset) || !out.writeLe(event.skipNext) || !out.flush()) {
+    if (!out.seek(offset) || !out.writeLe(event.skipNext) || !out.flush()) {
         return WriteBackResult::kSkipNextFailed;
     }
     if (!out.writeLe(event.snoozeTime) || !out.flush()) return WriteBackResult::kSnoozeTimeFailed;
@@ -59,6 +48,35 @@ WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event
         return WriteBackResult::kSnoozeCountFailed;
     }
     return WriteBackResult::kWritten;
+}
+
+// Existing file only: a store that vanished is not created again as 18 stray bytes.
+UniqueFd openForWriteBack(const LockedStore& store) {
+    return ce::openRegularFile(store.store().hostPath(), O_WRONLY);
+}
+
+}  // namespace
+
+WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event,
+                              std::uint64_t failAtWrite) {
+    const auto fresh = freshList(store);
+    if (!fresh) return WriteBackResult::kNoList;
+    const StorageItem* record = fresh->find(event.uid);
+    if (record == nullptr) return WriteBackResult::kNotFound;
+
+    UniqueFd fd = openForWriteBack(store);
+    if (!fd) return WriteBackResult::kOpenFailed;
+    return writeBlock(std::move(fd), record->runStateOffset, event, failAtWrite);
+}
+
+WriteBackResult writeRunState(const LockedStore& store, const StorageItem& event,
+                              const LoadedStoreFile& loaded, std::uint64_t failAtWrite) {
+    UniqueFd fd = openForWriteBack(store);
+    if (fd && loaded.sameAs(fd.get())) {
+        return writeBlock(std::move(fd), event.runStateOffset, event, failAtWrite);
+    }
+    // Replaced or changed since that load (or gone): where the block lies is read again.
+    return writeRunState(store, event, failAtWrite);
 }
 
 bool refreshRunState(const LockedStore& store, ORVList& list, std::uint32_t uid) {

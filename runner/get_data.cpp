@@ -6,6 +6,7 @@
 
 #include "core/command_line.h"
 #include "core/decimal_number.h"
+#include "core/file_lock.h"
 #include "core/test_run_file.h"
 #include "platform/files/device_files.h"
 
@@ -33,8 +34,10 @@ bool getTestRunData(RunnerState& state, std::u16string_view commandLine,
 }
 
 bool getScheduledData(RunnerState& state, std::u16string_view commandLine, const LockedStore* store,
-                      std::vector<ORVItem>& due) {
-    const std::vector<std::uint32_t> ids = parseIdentifierList(lookUp(commandLine, u"/ID="));
+                      std::vector<ORVItem>& due, std::optional<LoadedStoreFile>* loaded) {
+    std::vector<std::uint32_t> ids = parseIdentifierList(lookUp(commandLine, u"/ID="));
+    // Looked up once per stored event: sorted, a large store with many due events stays cheap.
+    std::sort(ids.begin(), ids.end());
     const std::int64_t time = parseDecimalInt64(lookUp(commandLine, u"/T="));
     // The platform converts no file time with the top bit set; the event time then stays 0.
     state.eventTime =
@@ -42,9 +45,17 @@ bool getScheduledData(RunnerState& state, std::u16string_view commandLine, const
 
     if (store == nullptr) return false;
     ORVList stored;
-    (void)store->lockedLoad(stored);  // whatever was read counts, as for a damaged record
+    {
+        // Held across the load and the capture, so that the file captured is the file read.
+        FileLock lock = store->createLock();
+        if (lock.created() && lock.wait(store->lockTimeoutMs()) == LockWait::kAcquired) {
+            // Whatever was read counts, as for a damaged record.
+            (void)store->loadWithConversion(stored);
+            if (loaded != nullptr && !stored.empty()) *loaded = LoadedStoreFile::capture(*store);
+        }
+    }
     for (const ORVItem& event : stored) {
-        if (std::find(ids.begin(), ids.end(), event.uid) == ids.end()) continue;
+        if (!std::binary_search(ids.begin(), ids.end(), event.uid)) continue;
         ORVItem copy = event;
         copy.firedTime = state.eventTime;
         due.push_back(std::move(copy));
@@ -55,10 +66,10 @@ bool getScheduledData(RunnerState& state, std::u16string_view commandLine, const
 }  // namespace
 
 bool getData(RunnerState& state, std::u16string_view commandLine, const LockedStore* store,
-             std::vector<ORVItem>& due) {
+             std::vector<ORVItem>& due, std::optional<LoadedStoreFile>* loaded) {
     state.testRun = !lookUp(commandLine, u"/TEST=").empty();
     if (state.testRun) return getTestRunData(state, commandLine, due);
-    return getScheduledData(state, commandLine, store, due);
+    return getScheduledData(state, commandLine, store, due, loaded);
 }
 
 }  // namespace orlavo::runner

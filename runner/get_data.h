@@ -3,9 +3,11 @@
 // empty) reads them from the editor's test-run file named by "/F=" and deletes that file.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/loaded_store_file.h"
 #include "core/locked_store.h"
 #include "core/orv_item.h"
 #include "runner/runner_state.h"
@@ -16,8 +18,10 @@ namespace orlavo::runner {
 // carrying the event time in its firedTime. False when nothing is to be performed: no test-run
 // file (or one the runner must not touch), no readable event in it, an empty or unreadable store,
 // or no stored event with a listed identifier. `store` may be null when the store cannot be named;
-// a scheduled run then selects nothing.
+// a scheduled run then selects nothing. A scheduled run sets `loaded` (when not null) to the
+// store file it read, whose offsets the events carry.
 [[nodiscard]] bool getData(RunnerState& state, std::u16string_view commandLine,
-                           const LockedStore* store, std::vector<ORVItem>& due);
+                           const LockedStore* store, std::vector<ORVItem>& due,
+                           std::optional<LoadedStoreFile>* loaded = nullptr);
 
 }  // namespace orlavo::runner

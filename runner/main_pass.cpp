@@ -188,7 +188,8 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
     const LockedStore* storePtr = store ? &*store : nullptr;
 
     std::vector<ORVItem> due;
-    if (!getData(state, line, storePtr, due)) {
+    std::optional<LoadedStoreFile> loaded;
+    if (!getData(state, line, storePtr, due, &loaded)) {
         if (!state.testRun) rearmOnce(*state.device, state.enginePath);
         return;
     }
@@ -215,7 +216,7 @@ void runPass(RunnerState& state, std::u16string_view commandLine, ActionHandlers
     }
 
     const RunStateWriteBack writeBack(storePtr, state.moduleFolder, state.testRun,
-                                      options.answerTimeoutMs);
+                                      options.answerTimeoutMs, loaded ? &*loaded : nullptr);
     ActionQueues queues;
     const bool dismissed = dispatch(state, due, actions, writeBack, queues);
     if (dismissed && !state.testRun) (void)engine.calculateEvents();

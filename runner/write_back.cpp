@@ -36,8 +36,10 @@ bool writeSyncFile(const ce::DeviceRoot& device, std::u16string_view path, std::
 }  // namespace
 
 RunStateWriteBack::RunStateWriteBack(const LockedStore* store, std::u16string_view moduleFolder,
-                                     bool testRun, std::uint32_t answerTimeoutMs)
+                                     bool testRun, std::uint32_t answerTimeoutMs,
+                                     const LoadedStoreFile* loaded)
     : store_(store),
+      loaded_(loaded),
       syncFile_(ce::joinPath(moduleFolder, kSyncFileName)),
       testRun_(testRun),
       answerTimeoutMs_(answerTimeoutMs) {}
@@ -48,7 +50,9 @@ bool RunStateWriteBack::writeRecalcNotify(const ORVItem& event) const {
 
     FileLock lock = store_->createLock();
     if (!lock.created() || lock.wait(store_->lockTimeoutMs()) != LockWait::kAcquired) return false;
-    if (writeRunState(*store_, event) != WriteBackResult::kWritten) return false;
+    const WriteBackResult written = loaded_ != nullptr ? writeRunState(*store_, event, *loaded_)
+                                                       : writeRunState(*store_, event);
+    if (written != WriteBackResult::kWritten) return false;
     return handOver(event.uid);
     // The lock releases the file mutex here, after the editor's answer.
 }

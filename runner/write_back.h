@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/change_handshake.h"
+#include "core/loaded_store_file.h"
 #include "core/locked_store.h"
 #include "core/orv_item.h"
 
@@ -19,9 +20,12 @@ class RunStateWriteBack {
   public:
     // `moduleFolder` is the runner's folder (device path with its trailing "\"), where "sync.tmp"
     // goes. In a test run nothing is written and nobody is told. The lock time-out is the store's;
-    // without a store (null) every write-back outside a test run fails.
+    // without a store (null) every write-back outside a test run fails. With `loaded` (the file of
+    // the load the events come from, outliving this object), a store that is still that file is
+    // written at the events' own offsets instead of being read again for each event.
     RunStateWriteBack(const LockedStore* store, std::u16string_view moduleFolder, bool testRun,
-                      std::uint32_t answerTimeoutMs = kEditorAnswerTimeoutMs);
+                      std::uint32_t answerTimeoutMs = kEditorAnswerTimeoutMs,
+                      const LoadedStoreFile* loaded = nullptr);
 
     // WriteRecalcNotify. False when the file mutex was not obtained, the write failed, or
     // "sync.tmp" could not be written; true also when the editor did not answer in time.
@@ -35,6 +39,7 @@ class RunStateWriteBack {
     [[nodiscard]] bool handOver(std::uint32_t uid) const;
 
     const LockedStore* store_;
+    const LoadedStoreFile* loaded_;
     std::u16string syncFile_;
     bool testRun_;
     std::uint32_t answerTimeoutMs_;

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/text.h"
 #include "platform/phone/message_store.h"
 #include "platform/phone/phone_state.h"
-#include "platform/base/text.h"
 
 namespace orlavo::device {
 
@@ -19,9 +19,11 @@ std::string textOf(const ce::StoredMessage& m, std::uint32_t tag) {
 }  // namespace
 
 std::optional<int> transmitOutbox(const ce::DeviceRoot& root) {
-    const auto messages = ce::takeOutbox(root);
+    // One connection for the whole transmission: each open of device.db reads its whole schema.
     auto phone = ce::PhoneState::open(root);
-    if (!messages || !phone) return std::nullopt;
+    if (!phone) return std::nullopt;
+    const auto messages = ce::takeOutbox(phone->db());
+    if (!messages) return std::nullopt;
     for (const auto& m : *messages) {
         std::string to;
         auto recipients = nlohmann::json::array();

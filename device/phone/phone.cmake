@@ -16,6 +16,12 @@ target_link_libraries(orlavo_mail_transmit PUBLIC orlavo_phone nlohmann_json::nl
 add_executable(tmail ${CMAKE_CURRENT_LIST_DIR}/tmail_main.cpp)
 set_target_properties(tmail PROPERTIES OUTPUT_NAME "tmail.exe")
 target_link_libraries(tmail PRIVATE orlavo_mail_transmit orlavo_services)
+if(NOT ORLAVO_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "fsanitize")
+  # The runner starts the mail program right after queueing a message, and the message counts as
+  # sent once the mail program has logged it: as for the runner, the C++ run-time linked in saves
+  # the dynamic loader's binding of thousands of symbols at every start.
+  target_link_options(tmail PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 
 add_library(orlavo_device_phone STATIC
   ${CMAKE_CURRENT_LIST_DIR}/phone_device.cpp

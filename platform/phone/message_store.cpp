@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/store/clock.h"
 #include "platform/base/text.h"
+#include "platform/store/clock.h"
 
 namespace ce {
 
@@ -162,8 +162,9 @@ MapiInitialization::~MapiInitialization() {
 
 std::int32_t MapiSession::logonEx(const DeviceRoot& root, std::unique_ptr<MapiSession>& session) {
     if (!initialized()) return MAPI_E_NOT_INITIALIZED;
-    if (!openDb(root)) return MAPI_E_LOGON_FAILED;
-    session.reset(new MapiSession(root));
+    std::shared_ptr<DeviceDb> db = openDb(root);
+    if (!db) return MAPI_E_LOGON_FAILED;
+    session.reset(new MapiSession(std::move(db)));
     return S_OK;
 }
 
@@ -171,7 +172,7 @@ std::int32_t MapiSession::getMsgStoresTable(std::uint32_t flags,
                                             std::unique_ptr<MapiTable>& table) {
     (void)flags;
     if (!loggedOn_ || !initialized()) return MAPI_E_CALL_FAILED;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Read) : std::nullopt;
     auto q = tx ? db->prepare("SELECT display_name, entry_id FROM msg_stores ORDER BY id")
                 : std::nullopt;
@@ -189,12 +190,12 @@ std::int32_t MapiSession::openMsgStore(const std::vector<std::uint8_t>& entry, s
                                        std::unique_ptr<MsgStore>& store) {
     (void)flags;
     if (!loggedOn_ || !initialized()) return MAPI_E_CALL_FAILED;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Read) : std::nullopt;
     auto q = tx ? db->prepare("SELECT id FROM msg_stores WHERE entry_id = ?1") : std::nullopt;
     if (!q || !q->bindBlob(1, entry)) return MAPI_E_CALL_FAILED;
     if (q->step() != Query::Step::Row) return MAPI_E_NOT_FOUND;
-    store.reset(new MsgStore(root_, q->columnInt64(0)));
+    store.reset(new MsgStore(db_, q->columnInt64(0)));
     return S_OK;
 }
 
@@ -232,7 +233,7 @@ std::int32_t MapiTable::queryRows(std::uint32_t count, std::vector<SRow>& rows) 
 std::int32_t MsgStore::getProps(const std::vector<std::uint32_t>& tags,
                                 std::vector<SPropValue>& props) {
     if (!initialized()) return MAPI_E_CALL_FAILED;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Read) : std::nullopt;
     auto q = tx ? db->prepare("SELECT display_name, entry_id FROM msg_stores WHERE id = ?1")
                 : std::nullopt;
@@ -255,13 +256,13 @@ std::int32_t MsgStore::getProps(const std::vector<std::uint32_t>& tags,
 std::int32_t MsgStore::openEntry(const std::vector<std::uint8_t>& entry, std::uint32_t flags,
                                  std::unique_ptr<MapiFolder>& folder) {
     if (!initialized()) return MAPI_E_CALL_FAILED;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Read) : std::nullopt;
     auto q = tx ? db->prepare("SELECT id FROM msg_folders WHERE entry_id = ?1 AND store_id = ?2")
                 : std::nullopt;
     if (!q || !q->bindBlob(1, entry) || !q->bind(2, id_)) return MAPI_E_CALL_FAILED;
     if (q->step() != Query::Step::Row) return MAPI_E_NOT_FOUND;
-    folder.reset(new MapiFolder(root_, id_, (flags & MAPI_MODIFY) != 0));
+    folder.reset(new MapiFolder(db_, id_, (flags & MAPI_MODIFY) != 0));
     return S_OK;
 }
 
@@ -270,7 +271,7 @@ std::int32_t MsgStore::openEntry(const std::vector<std::uint8_t>& entry, std::ui
 std::int32_t MapiFolder::createMessage(std::unique_ptr<MapiMessage>& message) {
     if (!initialized()) return MAPI_E_CALL_FAILED;
     if (!writable_) return MAPI_E_NO_ACCESS;
-    message.reset(new MapiMessage(root_, store_));
+    message.reset(new MapiMessage(db_, store_));
     return S_OK;
 }
 
@@ -280,7 +281,7 @@ std::int32_t MapiMessage::getIDsFromNames(const MapiGuid& guid, std::u16string_v
                                           std::uint32_t flags, std::uint32_t& tag) {
     if (!initialized()) return MAPI_E_CALL_FAILED;
     if (name.empty()) return MAPI_E_INVALID_PARAMETER;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Write) : std::nullopt;
     auto find = tx ? db->prepare(
                          "SELECT prop_id FROM msg_named_props "
@@ -344,7 +345,7 @@ std::int32_t MapiMessage::submitMessage(std::uint32_t flags) {
     (void)flags;
     if (!initialized() || submitted_) return MAPI_E_CALL_FAILED;
     if (recipients_.empty()) return MAPI_E_NO_RECIPIENTS;
-    auto db = openDb(root_);
+    const auto& db = db_;
     auto tx = db ? db->begin(DeviceDb::TransactionKind::Write) : std::nullopt;
     const auto outbox = tx ? folderOfRole(*db, store_, "outbox") : std::nullopt;
     if (!outbox) return MAPI_E_CALL_FAILED;
@@ -416,7 +417,14 @@ const SPropValue* StoredMessage::prop(std::uint32_t tag) const {
 
 std::optional<std::vector<StoredMessage>> takeOutbox(const DeviceRoot& root) {
     auto db = openDb(root);
-    auto tx = db ? db->begin(DeviceDb::TransactionKind::Write) : std::nullopt;
+    if (!db) return std::nullopt;
+    return takeOutbox(*db);
+}
+
+std::optional<std::vector<StoredMessage>> takeOutbox(DeviceDb& connection) {
+    if (!connection.ensureSchema("phone_messaging", kSchema)) return std::nullopt;
+    DeviceDb* db = &connection;
+    auto tx = db->begin(DeviceDb::TransactionKind::Write);
     auto list = tx ? db->prepare(
                          "SELECT m.id, s.id, s.display_name FROM msg_messages m "
                          "JOIN msg_folders f ON f.id = m.folder_id "

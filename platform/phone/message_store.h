@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/store/device_db.h"
 #include "platform/files/device_root.h"
+#include "platform/store/device_db.h"
 
 namespace ce {
 
@@ -154,9 +154,10 @@ class MapiMessage {
 
   private:
     friend class MapiFolder;
-    MapiMessage(DeviceRoot root, std::int64_t storeId) : root_(std::move(root)), store_(storeId) {}
+    MapiMessage(std::shared_ptr<DeviceDb> db, std::int64_t storeId)
+        : db_(std::move(db)), store_(storeId) {}
 
-    DeviceRoot root_;
+    std::shared_ptr<DeviceDb> db_;
     std::int64_t store_;
     std::vector<SRow> recipients_;
     std::vector<SPropValue> props_;
@@ -169,10 +170,10 @@ class MapiFolder {
 
   private:
     friend class MsgStore;
-    MapiFolder(DeviceRoot root, std::int64_t storeId, bool writable)
-        : root_(std::move(root)), store_(storeId), writable_(writable) {}
+    MapiFolder(std::shared_ptr<DeviceDb> db, std::int64_t storeId, bool writable)
+        : db_(std::move(db)), store_(storeId), writable_(writable) {}
 
-    DeviceRoot root_;
+    std::shared_ptr<DeviceDb> db_;
     std::int64_t store_;
     bool writable_;
 };
@@ -186,9 +187,9 @@ class MsgStore {
 
   private:
     friend class MapiSession;
-    MsgStore(DeviceRoot root, std::int64_t id) : root_(std::move(root)), id_(id) {}
+    MsgStore(std::shared_ptr<DeviceDb> db, std::int64_t id) : db_(std::move(db)), id_(id) {}
 
-    DeviceRoot root_;
+    std::shared_ptr<DeviceDb> db_;
     std::int64_t id_;
 };
 
@@ -204,9 +205,12 @@ class MapiSession {
     std::int32_t logoff(std::uint32_t window, std::uint32_t flags);
 
   private:
-    explicit MapiSession(DeviceRoot root) : root_(std::move(root)) {}
+    explicit MapiSession(std::shared_ptr<DeviceDb> db) : db_(std::move(db)) {}
 
-    DeviceRoot root_;
+    // One connection to device.db for the session and everything opened through it: opening one
+    // reads the whole schema, which each call would otherwise pay again. Each call still runs in
+    // its own transaction.
+    std::shared_ptr<DeviceDb> db_;
     bool loggedOn_ = true;
 };
 
@@ -230,6 +234,8 @@ struct StoredMessage {
 // MSGFLAG_UNSENT, and returns the messages in the order they were submitted. One transaction, so
 // two mail programs never send one message twice. nullopt when device.db cannot be used.
 std::optional<std::vector<StoredMessage>> takeOutbox(const DeviceRoot& root);
+// The same on a connection the caller has open to the device's database.
+std::optional<std::vector<StoredMessage>> takeOutbox(DeviceDb& db);
 
 struct MessageCounts {
     std::int64_t outbox = 0;

@@ -160,5 +160,101 @@ TEST_F(RunStateWrite, RefreshCopiesExactlyTheFourRunStateFields) {
     EXPECT_FALSE(refreshRunState(store, editor, 99));
 }
 
+// The write at the offsets of the runner's own load, with the file of that load captured under the
+// same hold of the lock.
+class RunStateWriteAtLoadedOffsets : public RunStateWrite {
+  protected:
+    void SetUp() override {
+        RunStateWrite::SetUp();
+        loaded = LoadedStoreFile::capture(store);
+        ASSERT_TRUE(loaded);
+    }
+
+    // A store of the sample's records with uid 9 in front of them, which moves every block.
+    Bytes storeWithARecordInFront() {
+        ORVList changed;
+        auto front = std::make_unique<ORVItem>();
+        front->uid = 9;
+        front->actionType = RUN_PROGRAM;
+        front->program = u"\\Windows\\a program with a long name.exe";
+        EXPECT_TRUE(changed.append(std::move(front)));
+        for (const ORVItem& event : runnerCopy) EXPECT_TRUE(changed.append(event.clone()));
+        return *changed.serialize();
+    }
+
+    std::optional<LoadedStoreFile> loaded;
+};
+
+TEST_F(RunStateWriteAtLoadedOffsets, WritesAtTheOffsetsOfItsLoadWithoutReadingTheStoreAgain) {
+    // Record 1 (the first) damaged in place, its action length 0 (same file, same size): a load
+    // now stops before record 3, so only a write that reads nothing again still finds its block.
+    MemoryWriter schedule;
+    ASSERT_TRUE(runnerCopy.find(1)->StorageItem::write(schedule));
+    const std::size_t lengthField = kHeaderSize + schedule.bytes().size();
+    Bytes damaged = before;
+    damaged[lengthField] = 0;
+    damaged[lengthField + 1] = 0;
+    test::writeFile(device.storeFile(), damaged);
+
+    ORVItem* event = runnerCopy.find(3);
+    test::setRunState(*event, 3, 6);
+    EXPECT_EQ(writeRunState(store, *event), WriteBackResult::kNotFound);
+    ASSERT_EQ(writeRunState(store, *event, *loaded), WriteBackResult::kWritten);
+
+    Bytes expected = damaged;
+    const Bytes block = runStateBytes(3, 6);
+    std::copy(block.begin(), block.end(), expected.begin() + event->runStateOffset);
+    EXPECT_EQ(test::readFile(device.storeFile()), expected);
+}
+
+// Another file or another size: the blocks are found again where the store now holds them.
+struct StoreChangeCase {
+    const char* name;
+    void (*change)(const std::filesystem::path& store, const Bytes& changed);
+};
+
+class LoadedOffsetsOutdated : public RunStateWriteAtLoadedOffsets,
+                              public ::testing::WithParamInterface<StoreChangeCase> {};
+
+TEST_P(LoadedOffsetsOutdated, TheWriteFindsTheRecordAgain) {
+    GetParam().change(device.storeFile(), storeWithARecordInFront());
+    const Bytes changed = test::readFile(device.storeFile());
+
+    ORVItem* event = runnerCopy.find(3);
+    test::setRunState(*event, 3, 4);
+    ASSERT_EQ(writeRunState(store, *event, *loaded), WriteBackResult::kWritten);
+
+    ORVList reloaded;
+    ASSERT_TRUE(store.lockedLoad(reloaded));
+    ASSERT_EQ(reloaded.count(), 4u);
+    EXPECT_TRUE(test::holdsRunState(*reloaded.find(3), 3, 4));
+    Bytes expected = changed;
+    const Bytes block = runStateBytes(3, 4);
+    std::copy(block.begin(), block.end(), expected.begin() + reloaded.find(3)->runStateOffset);
+    EXPECT_EQ(test::readFile(device.storeFile()), expected);
+}
+
+const StoreChangeCase kStoreChanges[] = {
+    {"ReplacedByASave",
+     [](const std::filesystem::path& store, const Bytes& changed) {
+         // A save writes a new file and renames it over the store.
+         const std::filesystem::path next = store.string() + ".next";
+         test::writeFile(next, changed);
+         std::filesystem::rename(next, store);
+     }},
+    {"GrownInPlace",
+     [](const std::filesystem::path& store, const Bytes& changed) {
+         // The same file (its inode), truncated and written again with more bytes.
+         test::writeFile(store, changed);
+     }},
+};
+
+void PrintTo(const StoreChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoadedOffsetsOutdated, ::testing::ValuesIn(kStoreChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orlavo

@@ -64,24 +64,37 @@ TEST_F(BufferedIo, FieldsOfEverySizeComeBackByteForByteAtTheirPositions) {
         }
         ASSERT_EQ(test::readFile(file()), all);
 
-        // The same fields read back from the file and from memory.
-        auto fromFile = FileReader::open(file());
-        ASSERT_TRUE(fromFile);
-        MemoryReader fromMemory(all);
-        for (ByteReader* in :
-             {static_cast<ByteReader*>(&*fromFile), static_cast<ByteReader*>(&fromMemory)}) {
-            std::size_t at = 0;
-            std::vector<std::uint8_t> field;
-            for (const std::size_t size : sizes) {
-                field.assign(size, 0);
-                ASSERT_TRUE(in->readExact(field.data(), size));
-                ASSERT_TRUE(std::equal(field.begin(), field.end(), all.begin() + at)) << at;
-                at += size;
-                ASSERT_EQ(in->position(), at);
+        // The same fields read back from the file and from memory, copied out or handed over in
+        // one piece (every other field, so that pieces begin anywhere in the buffer).
+        for (const bool spans : {false, true}) {
+            SCOPED_TRACE(spans ? "in pieces" : "copied");
+            auto fromFile = FileReader::open(file());
+            ASSERT_TRUE(fromFile);
+            MemoryReader fromMemory(all);
+            for (ByteReader* in :
+                 {static_cast<ByteReader*>(&*fromFile), static_cast<ByteReader*>(&fromMemory)}) {
+                std::size_t at = 0;
+                std::vector<std::uint8_t> field;
+                for (std::size_t n = 0; n < sizes.size(); ++n) {
+                    const std::size_t size = sizes[n];
+                    if (spans && n % 2 == 1) {
+                        const unsigned char* piece = in->readSpan(size);
+                        ASSERT_TRUE(piece != nullptr || size == 0) << at;
+                        ASSERT_TRUE(size == 0 || std::equal(piece, piece + size, all.begin() + at))
+                            << at;
+                    } else {
+                        field.assign(size, 0);
+                        ASSERT_TRUE(in->readExact(field.data(), size));
+                        ASSERT_TRUE(std::equal(field.begin(), field.end(), all.begin() + at)) << at;
+                    }
+                    at += size;
+                    ASSERT_EQ(in->position(), at);
+                }
+                std::uint8_t extra = 0;
+                EXPECT_EQ(in->read(&extra, 1), 0u) << "nothing past the end";
+                EXPECT_EQ(in->readSpan(1), nullptr) << "nothing past the end";
+                EXPECT_EQ(in->position(), all.size());
             }
-            std::uint8_t extra = 0;
-            EXPECT_EQ(in->read(&extra, 1), 0u) << "nothing past the end";
-            EXPECT_EQ(in->position(), all.size());
         }
     }
 }

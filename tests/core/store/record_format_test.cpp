@@ -345,6 +345,26 @@ TEST(RecordRead, StringsEndInsideTheirBuffer) {
         EXPECT_EQ(item.parameters, u"");
         EXPECT_EQ(in.position(), bytes.size());
     }
+    // An odd byte that is not zero is the low half of a last character, its high half zero.
+    {
+        const Bytes bytes = onceSchedule().u16(7).u16(5).str(u"a").raw({0x42});
+        MemoryReader in(bytes);
+        ORVItem item;
+        ASSERT_TRUE(item.read(in));
+        EXPECT_EQ(item.program, u"a");
+        EXPECT_EQ(item.parameters, u"B");
+        EXPECT_EQ(in.position(), bytes.size());
+    }
+    // No text bytes at all: both strings are empty, from the zero fill alone.
+    {
+        const Bytes bytes = onceSchedule().u16(4).u16(1).u16(0);
+        MemoryReader in(bytes);
+        ORVItem item;
+        ASSERT_TRUE(item.read(in));
+        EXPECT_EQ(item.phone, u"");
+        EXPECT_EQ(item.smsText, u"");
+        EXPECT_EQ(in.position(), bytes.size());
+    }
 }
 
 TEST(RecordRead, ReadingReplacesTheStringsOfItsCode) {

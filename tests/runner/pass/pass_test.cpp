@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "core/locked_store.h"
 #include "core/settings.h"
 #include "recording_actions.h"
@@ -23,8 +26,9 @@ class PassTest : public ::testing::Test {
     // Runs a scheduled pass over `events` for the identifiers `ids`. When the pass asks its clock
     // (after selecting, before dispatching), every stored record gets snoozeCount 77: a record
     // that shows 0 afterwards was written back from the runner's copy.
-    std::vector<std::string> runScheduled(const std::vector<ORVItem>& events,
-                                          std::string_view ids) {
+    // `change` (when given) replaces that marking: what happens to the store in between.
+    std::vector<std::string> runScheduled(const std::vector<ORVItem>& events, std::string_view ids,
+                                          const std::function<void()>& change = {}) {
         device.saveStore(events);
         const ce::FileTime eventTime = *ce::makeFileTime(2030, 1, 1, 12, 0);
         bool marked = false;
@@ -33,7 +37,11 @@ class PassTest : public ::testing::Test {
         clock.onFakeRead([&] {
             if (!marked) {
                 marked = true;
-                markStore();
+                if (change) {
+                    change();
+                } else {
+                    markStore();
+                }
             }
         });
         runner::RunnerState state = runner::makeRunnerState(device.device(), kRunnerPath);
@@ -170,6 +178,83 @@ TEST_F(PassTest, OnlyASkippedEventStillPlaysTheSound) {
     skipped.skipNext = 1;
     EXPECT_THAT(runScheduled({skipped}, "1"), ElementsAre("sound"));
 }
+
+// The runner writes back at the offsets of its own load only while the store is still the file it
+// read, unchanged in size: a save in between (a new file) or a store rewritten in place with
+// other records puts the blocks elsewhere, and the write-back must find them there.
+enum class StoreChange { kNone, kSavedWithARecordInFront, kRewrittenInPlaceWithARecordInFront };
+
+const char* nameOf(StoreChange change) {
+    switch (change) {
+        case StoreChange::kNone:
+            return "Unchanged";
+        case StoreChange::kSavedWithARecordInFront:
+            return "SavedWithARecordInFront";
+        case StoreChange::kRewrittenInPlaceWithARecordInFront:
+            return "RewrittenInPlaceWithARecordInFront";
+    }
+    return "";
+}
+
+void PrintTo(StoreChange change, std::ostream* out) {
+    *out << nameOf(change);
+}
+
+class StoreChangeTest : public PassTest, public ::testing::WithParamInterface<StoreChange> {};
+
+TEST_P(StoreChangeTest, WriteBacksLandOnTheirOwnRecords) {
+    ORVItem front = programEvent(9, u"a longer parameter line that moves every record after it");
+    front.snoozeCount = kMarked;
+    // The first is performed and writes back its 5, the second is dismissed and writes back 0.
+    std::vector<ORVItem> events = {programEvent(1, u"first"), programEvent(2, u"second")};
+    for (ORVItem& event : events) event.snoozeCount = 5;
+    events[1].skipNext = 1;
+
+    const auto change = [&] {
+        ORVList ordered;
+        ASSERT_TRUE(ordered.append(std::make_unique<ORVItem>(front)));
+        for (ORVItem event : device.loadStore()) {
+            event.snoozeCount = kMarked;
+            ASSERT_TRUE(ordered.append(std::make_unique<ORVItem>(event)));
+        }
+        switch (GetParam()) {
+            case StoreChange::kNone:
+                return;
+            case StoreChange::kSavedWithARecordInFront:
+                ordered.setPath(device.host(kStorePath));
+                ASSERT_TRUE(ordered.save());
+                return;
+            case StoreChange::kRewrittenInPlaceWithARecordInFront: {
+                // Over the store's own file: the same inode, larger.
+                const auto bytes = ordered.serialize();
+                ASSERT_TRUE(bytes);
+                std::ofstream out(device.host(kStorePath),
+                                  std::ios::binary | std::ios::in | std::ios::out);
+                out.write(reinterpret_cast<const char*>(bytes->data()),
+                          static_cast<std::streamsize>(bytes->size()));
+                ASSERT_TRUE(out.flush());
+                return;
+            }
+        }
+    };
+    EXPECT_THAT(runScheduled(events, "1,2", change), ElementsAre("program first", "sound"));
+
+    const std::vector<ORVItem> after = device.loadStore();
+    ASSERT_EQ(after.size(), GetParam() == StoreChange::kNone ? 2u : 3u);
+    for (const ORVItem& event : after) {
+        const std::uint32_t expected = event.uid == 9 ? kMarked : (event.uid == 1 ? 5u : 0u);
+        EXPECT_EQ(event.snoozeCount, expected) << event.uid;
+        EXPECT_EQ(event.skipNext, 0) << event.uid;
+        EXPECT_EQ(event.parameters,
+                  event.uid == 9 ? front.parameters : (event.uid == 1 ? u"first" : u"second"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreChangeTest,
+                         ::testing::Values(StoreChange::kNone,
+                                           StoreChange::kSavedWithARecordInFront,
+                                           StoreChange::kRewrittenInPlaceWithARecordInFront),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace orlavo::test
