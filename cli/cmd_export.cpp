@@ -39,8 +39,8 @@ int runExport(const ExportOptions& options) {
     const ce::FileTime until = start + static_cast<ce::FileTime>(kMaxAgendaDays) * ce::kTicksPerDay;
     const IcsExport exported = exportIcs(*loaded->list, start, until, ce::utcNow());
     for (const std::uint32_t uid : exported.withoutOccurrence) {
-        warn("event " + std::to_string(uid) + " is left out: its rule gives no occurrence after " +
-             formatTime(start));
+        warn("event " + std::to_string(uid) + " is left out: it has no occurrence from " +
+             formatTime(start) + " on");
     }
     if (exported.text.empty()) return fail("the calendar could not be written");
     std::fputs(exported.text.c_str(), stdout);
