@@ -88,7 +88,12 @@ int runAgenda(const AgendaOptions& options) {
     }
     std::string text;
     if (entries.empty()) {
-        text = "Nothing to do " + windowWords(start, *days) + ".\n";
+        text = "Nothing to do " + windowWords(start, *days);
+        // An event that is off has no occurrences at all; say so rather than leave it a riddle.
+        if (uid && loaded->list->find(*uid)->enabled == 0) {
+            text += " (event " + std::to_string(*uid) + " is off)";
+        }
+        text += ".\n";
         std::fputs(text.c_str(), stdout);
         return kExitOk;
     }

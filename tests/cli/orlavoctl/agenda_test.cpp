@@ -163,6 +163,8 @@ TEST_F(Agenda, ReadableLinesFitTheTerminalAndMarkTheSkipped) {
     const auto nothing = runCtl(
         {"agenda", "--store", store.string(), "--uid", "17", "--from", kRef, "--days", "366"});
     EXPECT_EQ(nothing.out, "Nothing to do from Mon 2009-04-27 10:30:15 for 366 days.\n");
+    const auto off = runCtl({"agenda", "--store", store.string(), "--uid", "33", "--days", "1"});
+    EXPECT_NE(off.out.find(" (event 33 is off).\n"), std::string::npos) << off.out;
 }
 
 }  // namespace
