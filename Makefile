@@ -47,7 +47,7 @@ test: build
 programs: deps $(BUILD)/build.ninja
 	@if [ ! -x $(BUILD)/bin/cedevice ]; then \
 	  echo "make run: first build of the programs (about half of what make test builds;" \
-	       "several minutes, later builds only what changed)"; fi
+	       "about 12 minutes on two cores, later builds only what changed)"; fi
 	cmake --build $(BUILD) -j $(JOBS) --target orlavo_programs
 
 run: programs

@@ -25,6 +25,8 @@ void addAddCommand(CLI::App& app, int& exitCode);
 void addRemoveCommand(CLI::App& app, int& exitCode);
 void addEnableCommands(CLI::App& app, int& exitCode);
 void addSkipCommands(CLI::App& app, int& exitCode);
+void addAgendaCommand(CLI::App& app, int& exitCode);
+void addExportCommand(CLI::App& app, int& exitCode);
 
 // Prints "orlavoctl: <message>" as one line on stderr and returns kExitFailed.
 int fail(std::string_view message);

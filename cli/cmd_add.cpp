@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/action_options.h"
 #include "cli/cli_output.h"
 #include "cli/event_command.h"
 #include "cli/event_rows.h"
 #include "cli/option_values.h"
+#include "cli/recipient_check.h"
 #include "cli/record_json.h"
 #include "cli/schedule_options.h"
 #include "cli/store_change.h"
@@ -45,7 +47,7 @@ std::string neverRunsReason(const ORVItem& event, ce::FileTime now) {
 int runAdd(const AddOptions& options) {
     if (given(options.storeOption)) return fail(kChangesNeedDevice);
     std::uint32_t uid = 0;
-    std::string warning;
+    std::vector<std::string> warnings;
     const int result = changeDeviceStore(options.device, [&](ce::Device& device, ce::FileTime now,
                                                              ORVList& list, std::string& error) {
         // A new event has the defaults of the record, made at the device's current minute.
@@ -61,9 +63,14 @@ int runAdd(const AddOptions& options) {
                     "); no uid is free for a new event";
             return Edit::kFailed;
         }
-        warning = neverRunsReason(*event, now);
-        if (!warning.empty() && options.strict) {
-            error = warning + " (refused with --strict)";
+        if (std::string never = neverRunsReason(*event, now); !never.empty()) {
+            warnings.push_back(std::move(never));
+        }
+        for (std::string& recipient : recipientWarnings(*event)) {
+            warnings.push_back(std::move(recipient));
+        }
+        if (!warnings.empty() && options.strict) {
+            error = warnings.front() + " (refused with --strict)";
             return Edit::kFailed;
         }
         const ORVItem* added = list.append(std::move(event));
@@ -76,7 +83,7 @@ int runAdd(const AddOptions& options) {
     });
     // The uid is in the store even when the engine could not be asked to re-arm.
     if (uid != 0 && (result == kExitOk || result == kExitNotArmed)) {
-        if (!warning.empty()) warn(warning);
+        for (const std::string& warning : warnings) warn(warning);
         if (options.json) {
             Json document = Json::object();
             document["uid"] = uid;
@@ -117,7 +124,8 @@ void addAddCommand(CLI::App& app, int& exitCode) {
     options->storeOption = addRefusedStoreOption(*cmd, options->store);
     cmd->add_flag("--strict", options->strict,
                   "Refuse an event that will never run (a past --once time, a rule without a "
-                  "date) instead of adding it with a warning");
+                  "date) or an SMS recipient that is not a phone number, instead of adding it "
+                  "with a warning");
     addScheduleOptions(*cmd, options->schedule);
     addActionOptions(*cmd, options->action);
     cmd->add_flag("--json", options->json, "Print {\"uid\": N} instead of the bare uid");

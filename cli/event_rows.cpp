@@ -99,13 +99,17 @@ EventRows::EventRows(ce::Device* device, ce::FileTime now, bool wide)
 
 EventRows::~EventRows() = default;
 
-void EventRows::add(const ORVItem& event, std::optional<ce::FileTime> shown) {
-    std::string what = summaries_ ? summaries_->what(event) : actionWords(event);
+std::string EventRows::what(const ORVItem& event) const {
+    std::string words = summaries_ ? summaries_->what(event) : actionWords(event);
     if (event.actionType == SEND_SMS && event.smsText && !event.smsText->empty()) {
         const std::string text = ce::toUtf8(*event.smsText);
-        what += ": \"" + (wide_ ? text : shortened(text, kShortSmsChars)) + "\"";
+        words += ": \"" + (wide_ ? text : shortened(text, kShortSmsChars)) + "\"";
     }
-    addRow(event, shown, std::move(what), [&](ce::FileTime next) {
+    return words;
+}
+
+void EventRows::add(const ORVItem& event, std::optional<ce::FileTime> shown) {
+    addRow(event, shown, what(event), [&](ce::FileTime next) {
         return summaries_ ? summaries_->when(event, next) : scheduleWords(event);
     });
 }

@@ -36,6 +36,10 @@ class EventRows {
 
     std::string render(const OutputStyle& style) const;
 
+    // What the event does as its line shows it: the editor's summary or plain English, an SMS
+    // with its text (shortened unless wide).
+    std::string what(const ORVItem& event) const;
+
   private:
     void addRow(const StorageItem& event, std::optional<ce::FileTime> shown, std::string what,
                 const std::function<std::string(ce::FileTime)>& when);

@@ -223,4 +223,12 @@ std::string stateWords(const StorageItem& event) {
     return words;
 }
 
+std::string actionWithText(const ORVItem& event) {
+    std::string words = actionWords(event);
+    if (event.actionType == SEND_SMS && event.smsText && !event.smsText->empty()) {
+        words += ": \"" + ce::toUtf8(*event.smsText) + "\"";
+    }
+    return words;
+}
+
 }  // namespace orlavo::cli

@@ -18,6 +18,9 @@ std::string scheduleWords(const StorageItem& event);
 // "run prog.exe", ...
 std::string actionWords(const ORVItem& event);
 
+// actionWords with an SMS's whole text: `SMS to 123: "Hello"`.
+std::string actionWithText(const ORVItem& event);
+
 // The same for an event as the engine holds it, its action layer decoded from the record's action
 // block; "?" when the block is not an action layer the editor could read.
 std::string actionWords(const EngineItem& event);

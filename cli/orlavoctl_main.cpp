@@ -11,8 +11,8 @@ using namespace orlavo::cli;
 
 // Every command of the tool; a new command adds its line here.
 constexpr AddCommand kCommands[] = {
-    addListCommand,   addActiveCommand,  addNextCommand,  addAddCommand,
-    addRemoveCommand, addEnableCommands, addSkipCommands,
+    addListCommand,   addActiveCommand,  addNextCommand,  addAgendaCommand, addAddCommand,
+    addRemoveCommand, addEnableCommands, addSkipCommands, addExportCommand,
 };
 
 int run(int argc, char** argv) {

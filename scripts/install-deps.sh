@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need, and only those missing,
 # so that a fresh clone needs nothing by hand (Qt 6 and a font for the editor, Xvfb for its
-# screenshots). Pass "bench" or "fuzz" for the extra packages of those jobs.
+# screenshots, libical for orlavoctl's calendar export and Debian's Python iCalendar reader that
+# checks it). Pass "bench" or "fuzz" for the extra packages of those jobs.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev nlohmann-json3-dev libcli11-dev jq
           qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth
-          libhowardhinnant-date-dev tzdata)
+          libhowardhinnant-date-dev tzdata libical-dev
+          python3-icalendar python3-recurring-ical-events)
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libical-dev) ;;
+    bench) ;;  # its libical-dev is in the base set
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown extra '$extra' (known: bench, fuzz)" >&2; exit 2 ;;
   esac

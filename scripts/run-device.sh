@@ -59,11 +59,11 @@ fi
 
 cat <<HELP
 
-Look at the device:
-  the phone's state:              $cedevice status $device
-  what it will start, and when:   $bin/orlavoctl active --device $device
-  what it did:                    $cedevice log $device
+Look at the device (or export CE_DEVICE=$device and leave "$device" and "--device $device" out):
+  the phone's clock and state:    $cedevice status $device
+  what it will do this week:      $bin/orlavoctl agenda --device $device
   the stored events:              $bin/orlavoctl list --device $device
+  what it did, lately:            $cedevice log $device -n 20
   a new event:                    $bin/orlavoctl add --device $device --once "YYYY-MM-DD HH:MM" --sms 5551234 --text Hello
   switch off, reboot, remove:     $cedevice stop|reboot|uninstall $device
 HELP

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device/device.h"
 
@@ -30,6 +32,24 @@ std::string formatClockStatus(const nlohmann::json& clock);
 
 // Prints "cedevice: <message>" as one line on stderr and returns the exit code of a failure.
 int fail(std::string_view message);
+
+// Adds the positional DIR, the device root, to a command; left out, it is the folder CE_DEVICE
+// names (without DIR and CE_DEVICE the command line is incomplete: CLI::RequiredError). `dir`
+// must live as long as the command.
+void addDirArgument(CLI::App& cmd, std::string& dir, const std::string& help = "The device root");
+
+// A positional argument after DIR that the command needs.
+struct Positional {
+    std::string name;
+    std::string* value;
+    std::string help;
+};
+
+// DIR and the positionals after it, all needed. Given one fewer, DIR is left out: the values move
+// to the positionals after it and DIR is CE_DEVICE's. `before` (may be empty) runs first once the
+// command is parsed, to sort out a command's own optional positionals.
+void addDirAndArguments(CLI::App& cmd, std::string& dir, std::vector<Positional> after,
+                        std::function<void()> before = {});
 
 // The device named on the command line, opened; nullopt (after saying why on stderr) when the
 // folder is not a device root or cannot be claimed.

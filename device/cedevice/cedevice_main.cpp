@@ -35,7 +35,8 @@ constexpr AddCommand kCommands[] = {
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "Makes and inspects simulated phones (device roots).\n"
+        "Makes and inspects simulated phones (device roots). A command without DIR works on the "
+        "device CE_DEVICE names.\n"
         "Exit codes: 0 done, 1 refused (bad input or a failed operation), 2 bad command line.",
         "cedevice"};
     app.require_subcommand(1);

@@ -8,7 +8,7 @@ namespace orlavo::device {
 void addClockCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("clock", "Show the device's local time, zone and offset");
     auto dir = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*cmd, *dir);
     cmd->callback([dir, &exitCode] {
         auto device = deviceArgument(*dir);
         if (!device) {

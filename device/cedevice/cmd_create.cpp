@@ -9,7 +9,7 @@ void addCreateCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand(
         "create", "Make a new device root: its folders, registry values, a phone with radio on");
     auto dir = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The new device root (must not exist or be empty)")->required();
+    addDirArgument(*cmd, *dir, "The new device root (must not exist or be empty)");
     cmd->callback([dir, &exitCode] {
         std::string error;
         if (!createDevice(*dir, error)) {

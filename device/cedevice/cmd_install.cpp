@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "device/installer/app_installer.h"
 #include "device/cedevice/cedevice_commands.h"
+#include "device/installer/app_installer.h"
 #include "device/installer/installer_commands.h"
 #include "platform/base/text.h"
 
@@ -34,7 +34,7 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
     auto dir = std::make_shared<std::string>();
     auto from = std::make_shared<std::string>();
     auto folder = std::make_shared<std::string>(ce::toUtf8(kDefaultInstallFolder));
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*cmd, *dir);
     cmd->add_option("--from", *from, "The package folder (default: the folder of this tool)");
     cmd->add_option("--folder", *folder,
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")

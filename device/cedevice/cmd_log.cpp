@@ -91,7 +91,7 @@ void addLogCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand(
         "log", "Show what the device's services and programs did, in the order it happened");
     auto options = std::make_shared<LogOptions>();
-    cmd->add_option("DIR", options->dir, "The device root")->required();
+    addDirArgument(*cmd, options->dir);
     cmd->add_option("--since", options->since,
                     "Only entries at or after T, the device's local time \"YYYY-MM-DD HH:MM[:SS]\"")
         ->type_name("T");

@@ -17,11 +17,12 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
     auto power = std::make_shared<std::string>();
 
     auto* radio = phone->add_subcommand("radio", "Power the radio on or off");
-    radio->add_option("DIR", *dir, "The device root")->required();
-    radio->add_option("STATE", *power, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
+    addDirAndArguments(*radio, *dir, {{"STATE", power.get(), "on or off"}});
     radio->callback([dir, power, &exitCode] {
+        if (*power != "on" && *power != "off") {
+            exitCode = fail("the radio's state is on or off, not \"" + *power + "\"");
+            return;
+        }
         auto device = deviceArgument(*dir);
         auto state = device ? ce::PhoneState::open(device->root()) : std::nullopt;
         if (!state) {
@@ -38,7 +39,7 @@ void addPhoneCommand(CLI::App& app, int& exitCode) {
     });
 
     auto* files = phone->add_subcommand("files", "Copy OSSVCS.DLL and tmail.exe from the build");
-    files->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*files, *dir);
     files->callback([dir, &exitCode] {
         auto device = deviceArgument(*dir);
         if (!device) {

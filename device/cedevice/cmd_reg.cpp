@@ -4,14 +4,14 @@
 //   cedevice reg delete DIR ROOT\key\value      (or --key: ROOT\key with all its subkeys)
 //   cedevice reg list DIR ROOT\key
 // ROOT is a root's full name ("HKEY_LOCAL_MACHINE") or its short form (HKLM, HKCR, HKU, HKCU).
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "device/cedevice/cedevice_commands.h"
-#include "platform/store/registry.h"
 #include "platform/base/text.h"
+#include "platform/store/registry.h"
 
 namespace orlavo::device {
 
@@ -274,8 +274,7 @@ void addRegCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<Arguments>();
 
     const auto common = [&](CLI::App* cmd, const char* pathHelp) {
-        cmd->add_option("DIR", args->dir, "The device root")->required();
-        cmd->add_option("PATH", args->path, pathHelp)->required();
+        addDirAndArguments(*cmd, args->dir, {{"PATH", &args->path, pathHelp}});
     };
 
     auto* get = reg->add_subcommand("get", "Print a value (DWORD in decimal, strings as text)");
@@ -285,8 +284,19 @@ void addRegCommand(CLI::App& app, int& exitCode) {
     get->callback([args, &exitCode] { exitCode = runGet(*args); });
 
     auto* set = reg->add_subcommand("set", "Write a value, creating its key path");
-    common(set, "ROOT\\key\\value");
-    set->add_option("TYPE", args->type, "dword, sz, binary or multi_sz")->required();
+    // "reg set PATH TYPE VALUE" with CE_DEVICE: the optional VALUE let DIR take PATH.
+    const auto typeFirst = [args] {
+        static constexpr std::string_view kTypes[] = {"dword", "sz", "binary", "multi_sz"};
+        if (std::find(std::begin(kTypes), std::end(kTypes), args->path) == std::end(kTypes)) return;
+        if (!args->type.empty()) args->values.insert(args->values.begin(), args->type);
+        args->type = args->path;
+        args->path = args->dir;
+        args->dir.clear();
+    };
+    addDirAndArguments(*set, args->dir,
+                       {{"PATH", &args->path, "ROOT\\key\\value"},
+                        {"TYPE", &args->type, "dword, sz, binary or multi_sz"}},
+                       typeFirst);
     set->add_option("VALUE", args->values,
                     "dword: a number (0x for hex); sz: a text; binary: hex digits; "
                     "multi_sz: one text per argument");

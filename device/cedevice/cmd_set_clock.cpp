@@ -11,8 +11,8 @@ void addSetClockCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("set-clock", "Set the device's local time");
     auto dir = std::make_shared<std::string>();
     auto time = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
-    cmd->add_option("T", *time, "The new local time, \"YYYY-MM-DD HH:MM[:SS]\"")->required();
+    addDirAndArguments(*cmd, *dir,
+                       {{"T", time.get(), "The new local time, \"YYYY-MM-DD HH:MM[:SS]\""}});
     cmd->callback([dir, time, &exitCode] {
         auto device = deviceArgument(*dir);
         if (!device) {

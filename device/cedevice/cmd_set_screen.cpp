@@ -1,6 +1,8 @@
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/cedevice/cedevice_commands.h"
@@ -14,6 +16,20 @@ namespace {
 constexpr std::uint32_t kMaxSide = 8192;
 constexpr std::uint32_t kMinDpi = 24;
 constexpr std::uint32_t kMaxDpi = 1200;
+
+// Plain digits within [min, max]; a value out of range is bad input, refused by the command, not
+// a command line that cannot be parsed.
+std::optional<std::uint32_t> screenNumber(const std::string& text, std::uint32_t min,
+                                          std::uint32_t max) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min ||
+        value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 void addSetScreenCommand(CLI::App& app, int& exitCode) {
@@ -22,20 +38,22 @@ void addSetScreenCommand(CLI::App& app, int& exitCode) {
         "Set the size and density of the device's screen, as the programs started afterwards see "
         "it (a rotation is the size with width and height swapped)");
     auto dir = std::make_shared<std::string>();
-    auto width = std::make_shared<std::uint32_t>();
-    auto height = std::make_shared<std::uint32_t>();
-    auto dpi = std::make_shared<std::uint32_t>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
-    cmd->add_option("WIDTH", *width, "Width in pixels, e.g. 240")
-        ->required()
-        ->check(CLI::Range(1u, kMaxSide));
-    cmd->add_option("HEIGHT", *height, "Height in pixels, e.g. 320")
-        ->required()
-        ->check(CLI::Range(1u, kMaxSide));
-    cmd->add_option("DPI", *dpi, "Pixels per inch, e.g. 96 or 192")
-        ->required()
-        ->check(CLI::Range(kMinDpi, kMaxDpi));
-    cmd->callback([dir, width, height, dpi, &exitCode] {
+    auto widthText = std::make_shared<std::string>();
+    auto heightText = std::make_shared<std::string>();
+    auto dpiText = std::make_shared<std::string>();
+    addDirAndArguments(*cmd, *dir,
+                       {{"WIDTH", widthText.get(), "Width in pixels, e.g. 240 (1..8192)"},
+                        {"HEIGHT", heightText.get(), "Height in pixels, e.g. 320 (1..8192)"},
+                        {"DPI", dpiText.get(), "Pixels per inch, e.g. 96 or 192 (24..1200)"}});
+    cmd->callback([dir, widthText, heightText, dpiText, &exitCode] {
+        const auto width = screenNumber(*widthText, 1, kMaxSide);
+        const auto height = screenNumber(*heightText, 1, kMaxSide);
+        const auto dpi = screenNumber(*dpiText, kMinDpi, kMaxDpi);
+        if (!width || !height || !dpi) {
+            exitCode = fail("a screen is WIDTH and HEIGHT 1 to 8192 and DPI 24 to 1200, not " +
+                            *widthText + " x " + *heightText + " at " + *dpiText + " dpi");
+            return;
+        }
         auto device = deviceArgument(*dir);
         if (!device) {
             exitCode = 1;

@@ -9,8 +9,8 @@ void addSetTimeZoneCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("set-timezone", "Set the device's time zone");
     auto dir = std::make_shared<std::string>();
     auto zone = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
-    cmd->add_option("ZONE", *zone, "An IANA time zone name, e.g. Europe/Berlin")->required();
+    addDirAndArguments(*cmd, *dir,
+                       {{"ZONE", zone.get(), "An IANA time zone name, e.g. Europe/Berlin"}});
     cmd->callback([dir, zone, &exitCode] {
         auto device = deviceArgument(*dir);
         if (!device) {

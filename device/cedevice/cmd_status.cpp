@@ -90,7 +90,7 @@ void addStatusCommand(CLI::App& app, int& exitCode) {
                            "radio, SIM, forwarding, GPRS, Bluetooth, Wi-Fi, sound, messages");
     auto dir = std::make_shared<std::string>();
     auto json = std::make_shared<bool>(false);
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*cmd, *dir);
     cmd->add_flag("--json", *json, "Print one JSON object");
     cmd->callback([dir, json, &exitCode] {
         auto device = deviceArgument(*dir);

@@ -1,8 +1,8 @@
 // `cedevice uninstall DIR [--folder PATH]`: removes an installation through its setup library.
 #include <cstdio>
 
-#include "device/installer/app_installer.h"
 #include "device/cedevice/cedevice_commands.h"
+#include "device/installer/app_installer.h"
 #include "device/installer/installer_commands.h"
 #include "platform/base/text.h"
 
@@ -12,7 +12,7 @@ void addUninstallCommand(CLI::App& app, int& exitCode) {
     auto* cmd = app.add_subcommand("uninstall", "Remove an installed product from a device");
     auto dir = std::make_shared<std::string>();
     auto folder = std::make_shared<std::string>(ce::toUtf8(kDefaultInstallFolder));
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*cmd, *dir);
     cmd->add_option("--folder", *folder,
                     "The installation folder, a device path (\"/\" may stand for \"\\\")")
         ->capture_default_str();

@@ -10,7 +10,7 @@ CLI::App* addDeviceCommand(CLI::App& app, const std::string& name, const std::st
                            int& exitCode, std::function<int(ce::Device&, const std::string&)> run) {
     auto* cmd = app.add_subcommand(name, help);
     auto dir = std::make_shared<std::string>();
-    cmd->add_option("DIR", *dir, "The device root")->required();
+    addDirArgument(*cmd, *dir);
     cmd->callback([dir, run = std::move(run), &exitCode] {
         auto device = deviceArgument(*dir);
         exitCode = device ? run(*device, *dir) : 1;

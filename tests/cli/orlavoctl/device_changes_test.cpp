@@ -274,7 +274,7 @@ TEST_F(DeviceChanges, EachChangeSaysWhatItDidInOneLine) {
 namespace orlavo::test {
 namespace {
 
-TEST_F(DeviceChanges, AnEventThatWillNeverRunIsAddedWithAWarningOrRefusedWhenStrict) {
+TEST_F(DeviceChanges, AnEventThatWillNeverRunOrReachNoOneIsAddedWithAWarningOrRefusedWhenStrict) {
     struct Case {
         std::vector<std::string> args;
         const char* warning;  // "" for none
@@ -286,9 +286,24 @@ TEST_F(DeviceChanges, AnEventThatWillNeverRunIsAddedWithAWarningOrRefusedWhenStr
         {{"--once", "2009-04-28 10:31", "--restart"}, ""},
         {{"--monthly", "feb", "--day", "28", "--time", "09:00", "--restart"}, ""},
         {{"--yearly", "02-29", "--time", "09:00", "--restart"}, ""},
+        // Recipients as the runner reads them: blanks, brackets and dashes go, a contact's number
+        // is what lies between < and >.
+        {{"--once", "2009-04-28 10:31", "--sms", "\"Anna Berg\" <+49 (170) 555-0101>; 555 0100;",
+          "--text", "hi"},
+         ""},
+        {{"--once", "2009-04-28 10:31", "--sms", "Anna Berg", "--text", "hi"},
+         "SMS recipient 1 is not a phone number: the runner would send to \"AnnaBerg\""},
+        {{"--once", "2009-04-28 10:31", "--sms", "5550100;+1x2", "--text", "hi"},
+         "SMS recipient 2 is not a phone number: the runner would send to \"+1x2\""},
+        {{"--once", "2009-04-28 10:31", "--sms", "12+34", "--text", "hi"},
+         "SMS recipient 1 is not a phone number"},
+        {{"--once", "2009-04-28 10:31", "--sms", "\"Ann\" <>", "--text", "hi"},
+         "SMS recipient 1 is not a phone number: it is empty"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::string trace;
+        for (const auto& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
         const auto before = ctl("list", {"--json"}).json().size();
         auto strict = c.args;
         strict.push_back("--strict");

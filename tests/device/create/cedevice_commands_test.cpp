@@ -176,20 +176,105 @@ TEST_F(CommandsTest, SetScreenChangesSizeAndDensityAndRefusesImpossibleScreens) 
     EXPECT_EQ(screen()->height, 640u);
     EXPECT_EQ(screen()->dpi, 192u);
 
-    const std::vector<std::vector<std::string>> refused = {
-        {"0", "320", "96"},     {"240", "-320", "96"},  {"240", "320", "0"},
-        {"99999", "320", "96"}, {"240", "320", "5000"}, {"240", "320"},
-        {"wide", "320", "96"},
+    // A value out of range is refused (1); a missing one is a command line that cannot be
+    // parsed (2).
+    const std::vector<std::pair<std::vector<std::string>, int>> refused = {
+        {{"0", "320", "96"}, 1},     {{"240", "320", "0"}, 1},   {{"99999", "320", "96"}, 1},
+        {{"240", "320", "5000"}, 1}, {{"wide", "320", "96"}, 1}, {{"240", "32x", "96"}, 1},
+        {{"240", "320"}, 2},
     };
-    for (const auto& args : refused) {
+    for (const auto& [args, code] : refused) {
         std::vector<std::string> command{"set-screen", dev};
         command.insert(command.end(), args.begin(), args.end());
         const auto bad = cedevice(command);
-        EXPECT_EQ(bad.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(bad.exitCode, code) << args[0] << " " << args[1];
         EXPECT_TRUE(isOneErrorLine(bad.err)) << bad.err;
     }
     EXPECT_EQ(screen()->width, 480u) << "a refused screen changes nothing";
     EXPECT_EQ(screen()->dpi, 192u);
+}
+
+// Without DIR every command takes the device CE_DEVICE names; without either the command line is
+// incomplete.
+TEST_F(CommandsTest, CommandsWithoutDirTakeTheDeviceThatCeDeviceNames) {
+    const std::vector<std::string> named = {"CE_DEVICE=" + dev};
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;  // the start of what it prints
+    };
+    const Case cases[] = {
+        {{"set-clock", "2031-02-03 04:05"}, "Clock set: 2031-02-03 04:05:0"},
+        {{"clock"}, "2031-02-03 04:0"},
+        {{"status"}, "Time:      2031-02-03 04:0"},
+        {{"log", "-n", "1"}, ""},
+        {{"set-screen", "480", "640", "192"}, "screen of "},
+        {{"reg", "set", "HKCU\\Software\\T\\V", "dword", "7"}, ""},
+        {{"reg", "get", "HKCU\\Software\\T\\V"}, "7\n"},
+        {{"reg", "set", "HKCU\\Software\\T\\M", "multi_sz", "a", "b"}, ""},
+        {{"phone", "radio", "off"}, ""},
+        {{"notifications", "--json"}, "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        const auto result = cedevice(c.args, named);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+    }
+    ce::Registry reg = registry();
+    EXPECT_EQ(ce::screenInfo(reg)->width, 480u);
+    const auto multi = cedevice({"reg", "get", dev, "HKCU\\Software\\T\\M"});
+    EXPECT_EQ(multi.exitCode, 0) << multi.err;
+    EXPECT_NE(multi.out.find('b'), std::string::npos) << multi.out;
+
+    // DIR on the command line wins over CE_DEVICE.
+    const auto other = (folder.path() / "other").string();
+    ASSERT_EQ(cedevice({"create", other}).exitCode, 0);
+    const auto there = cedevice({"set-clock", other, "2032-01-01 00:00"}, named);
+    EXPECT_EQ(there.exitCode, 0) << there.err;
+    EXPECT_EQ(cedevice({"clock", other}).out.rfind("2032-01-01 00:0", 0), 0u);
+    EXPECT_EQ(cedevice({"clock"}, named).out.rfind("2031-02-03 04:0", 0), 0u);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"status"}, {"set-clock", "2031-02-03 04:05"}, {"reg", "get", "HKCU\\A\\B"}}) {
+        SCOPED_TRACE(args.front());
+        const auto missing = cedevice(args);
+        EXPECT_EQ(missing.exitCode, 2);
+        EXPECT_TRUE(isOneErrorLine(missing.err)) << missing.err;
+        EXPECT_NE(missing.err.find("DIR (or CE_DEVICE) is required"), std::string::npos)
+            << missing.err;
+    }
+}
+
+// One meaning for each exit code, as in orlavoctl: 0 done, 1 refused (bad input or a failed
+// operation), 2 a command line that cannot be parsed.
+TEST_F(CommandsTest, ExitCodesMeanDoneRefusedOrUnparseable) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"clock", dev}, 0},
+        {{"set-clock", dev, "2031-02-30 10:00"}, 1},
+        {{"set-timezone", dev, "Nowhere/City"}, 1},
+        {{"phone", "radio", dev, "maybe"}, 1},
+        {{"reg", "set", dev, "HKCU\\A\\B", "dword", "x"}, 1},
+        {{"log", dev, "--since", "yesterday"}, 1},
+        {{"create", dev}, 1},
+        {{"clock", dev, "--frobnicate"}, 2},
+        {{"set-clock", dev}, 2},
+        {{"clcok", dev}, 2},
+        {{}, 2},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
+        const auto result = cedevice(c.args);
+        EXPECT_EQ(result.exitCode, c.code) << result.err;
+        if (c.code != 0) {
+            EXPECT_TRUE(isOneErrorLine(result.err)) << result.err;
+        }
+    }
 }
 
 TEST_F(CommandsTest, CommandsOnAFolderThatIsNoDeviceFail) {

@@ -13,10 +13,12 @@
 namespace orlavo::test {
 
 class CedeviceTest : public ::testing::Test {
-protected:
-    ProgramResult cedevice(std::vector<std::string> args) {
+  protected:
+    // `environment` as for runProgram: "NAME=value" sets, "NAME" removes.
+    ProgramResult cedevice(std::vector<std::string> args,
+                           const std::vector<std::string>& environment = {"CE_DEVICE"}) {
         args.insert(args.begin(), CEDEVICE);
-        return runProgram(args, folder.path());
+        return runProgram(args, folder.path(), environment);
     }
 
     // A device made by the tool, at <folder>/dev.
