@@ -77,7 +77,7 @@ TEST_F(StatusTest, CedeviceStatusShowsChangesAndPhoneSwitchesTheRadio) {
           "GPRS: attached", "Bluetooth: off", "Wi-Fi: off", "Sound: normal", "Messages sent: 0"}) {
         EXPECT_NE(text.out.find(part), std::string::npos) << part << " in\n" << text.out;
     }
-    EXPECT_EQ(cedevice({"phone", "radio", dir, "sideways"}).exitCode, 2);
+    EXPECT_EQ(cedevice({"phone", "radio", dir, "sideways"}).exitCode, 1);  // bad input is refused
     EXPECT_EQ(cedevice({"status", (device.folder() / "none").string()}).exitCode, 1);
 }
 
