@@ -9,6 +9,7 @@
 //    their time. Then the same with an editor running (its change listener on a shared list, as
 //    the editor holds it): every write-back then waits for the editor's answer.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -108,6 +109,7 @@ bool crowd(BenchDevice& bench, bool editor) {
     if (!bench::fillTo(list, 10'000, due) || !bench.save(list)) return false;
 
     SharedEventList events;
+    std::atomic<int> answered = 0;  // write-backs the editor took over
     std::unique_ptr<ChangeListener> listener;
     if (editor) {
         const auto store = StoreIdentity::at(bench.device().root(), bench::kStore);
@@ -117,7 +119,8 @@ bool crowd(BenchDevice& bench, bool editor) {
             access->setPath(store->hostPath());
             if (!access->load().ok()) return false;
         }
-        listener = ChangeListener::start(*store, u"\\Program Files\\Orlavo\\", events, [] {});
+        listener = ChangeListener::start(*store, u"\\Program Files\\Orlavo\\", events,
+                                         [&answered] { ++answered; });
         if (!listener) return false;
     }
     if (!bench.arm()) return false;
@@ -157,8 +160,8 @@ bool crowd(BenchDevice& bench, bool editor) {
     const std::string with = editor ? "editor running" : "no editor";
     std::printf(
         "1,000 due at one time on 10,000 events, %s: %zu performed (%zu distinct), the "
-        "last %.2f s after their time\n",
-        with.c_str(), done.size(), distinct.size(), lastS);
+        "last %.2f s after their time; the editor took over %d write-backs\n",
+        with.c_str(), done.size(), distinct.size(), lastS, answered.load());
     const bool all = distinct.size() == kCrowd && done.size() == kCrowd;
     bench::printFigure({"8 1,000 due on 10,000 events, " + with + ": performed",
                         static_cast<double>(distinct.size()), "events", "all 1,000", std::nullopt,

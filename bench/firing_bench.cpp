@@ -1,6 +1,7 @@
 // End to end on a device with the product installed and the device service running:
 //
-// 1. Firing lateness: 50 once-events 200 ms apart in a store of 100 and of 10,000 events, once
+// 1. Firing lateness: 50 once-events 200 ms apart (400 ms at 10,000 events) in a store of 100 and
+// of 10,000 events, once
 //    running a tiny program and once sending an SMS by the default method (the messaging store,
 //    sent by the mail program the runner starts). The editor's way of arming is taken (the store
 //    saved under its lock, then CalculateEvents); from then on the service starts the runner at
@@ -32,7 +33,6 @@ using bench::BenchDevice;
 using bench::kTicksPerMs;
 
 constexpr int kEvents = 50;
-constexpr ce::FileTime kSpacing = 200 * kTicksPerMs;
 constexpr int kStartRounds = 30;
 constexpr double kStartGoalMs = 5;
 
@@ -40,6 +40,8 @@ struct Case {
     const char* action;  // as the table names it
     bool sms;
     std::size_t storeSize;
+    // Far enough apart that one event's runner has ended before the next starts.
+    ce::FileTime spacing() const { return (storeSize <= 100 ? 200 : 400) * kTicksPerMs; }
 };
 
 // The entry of each event's action, by the key the event put into it: the program's arguments or
@@ -53,7 +55,7 @@ bool fireOnceEvents(BenchDevice& bench, const Case& c) {
     const ce::FileTime first = bench.now() + 3 * ce::kTicksPerSecond;
     ORVList list;
     for (int i = 0; i < kEvents; ++i) {
-        const ce::FileTime time = first + static_cast<ce::FileTime>(i) * kSpacing;
+        const ce::FileTime time = first + static_cast<ce::FileTime>(i) * c.spacing();
         const std::u16string key = ce::toUtf16(tag + std::to_string(i));
         if (list.append(c.sms ? bench::smsEvent(time, key) : bench::runProgramEvent(time, key)) ==
             nullptr) {
@@ -86,7 +88,7 @@ bool fireOnceEvents(BenchDevice& bench, const Case& c) {
     std::vector<double> servicePart;
     std::vector<double> runnerPart;
     for (int i = 0; i < kEvents; ++i) {
-        const ce::FileTime due = first + static_cast<ce::FileTime>(i) * kSpacing;
+        const ce::FileTime due = first + static_cast<ce::FileTime>(i) * c.spacing();
         const std::string key = tag + std::to_string(i);
         const std::string time = "/T=\"" + std::to_string(due) + "\"";
         for (const auto& entry : done) {
@@ -117,9 +119,10 @@ bool fireOnceEvents(BenchDevice& bench, const Case& c) {
     const double median = bench::quantile(late, 0.5);
     const double p99 = bench::quantile(late, 0.99);
     std::printf(
-        "firing lateness, %s, %d once-events 200 ms apart (ms): min %.2f  median %.2f  p99 %.2f  "
+        "firing lateness, %s, %d once-events %lld ms apart (ms): min %.2f  median %.2f  p99 %.2f  "
         "max %.2f\n",
-        what.c_str(), kEvents, late.front(), median, p99, late.back());
+        what.c_str(), kEvents, static_cast<long long>(c.spacing() / kTicksPerMs), late.front(),
+        median, p99, late.back());
     const bool small = c.storeSize == 100;
     const double medianGoal = small ? 10 : 15;
     bench::printFigure({"4 firing lateness, " + what + ", median", median, "ms",
