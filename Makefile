@@ -61,7 +61,7 @@ bench: deps
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict \
 	  -DORLAVO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orlavo_programs orlavo_benchmarks
 	@BENCH_RUNS=$(BENCH_RUNS) scripts/run-bench.sh $(BENCH_BUILD)
 
 stress: build

@@ -187,10 +187,21 @@ bool tableFigures() {
     const double megabytes = static_cast<double>(bytes->size()) / 1e6;
     std::printf("store of %d events: %.1f MB\n", kEvents, megabytes);
 
+    // The same save to a file in memory (tmpfs, where a sync has nothing to wait for) is its CPU
+    // and copying alone, for the account of where the durable save's time goes.
+    ORVList inMemory;
+    fillMixed(inMemory);
+    std::string memoryFolder = "/dev/shm/orlavo-store-bench-XXXXXX";
+    const bool tmpfs = ::mkdtemp(memoryFolder.data()) != nullptr;
+    inMemory.setPath(std::filesystem::path(memoryFolder) / "storage.dat");
     const auto saves =
         inTurns({[&] { return list.save().ok(); }, [&] { return plainWriteSyncRename(*bytes); },
                  [&] { return plainWriteSyncRename(*bytes, true); },
-                 [&] { return list.serialize().has_value(); }});
+                 [&] { return !tmpfs || inMemory.save().ok(); }});
+    if (tmpfs) {
+        std::error_code ignored;
+        std::filesystem::remove_all(memoryFolder, ignored);
+    }
     std::vector<std::uint8_t> readBack;
     const auto loads = inTurns({[&] {
                                     ORVList loaded;
@@ -204,11 +215,13 @@ bool tableFigures() {
     const double load = loads[0];
     const double plainLoad = loads[1];
     // Where the durable save's time goes beyond the plain write: the folder's flush after the
-    // rename, and the serialising of the records (in memory, alone).
+    // rename, and the work of the save without a disk.
     std::printf(
         "durable save %.2f ms; plain write+fsync+rename %.2f ms; the same with the folder flushed "
-        "after the rename %.2f ms; serialising alone (in memory) %.2f ms (medians of 9 in turns)\n",
-        save * 1e3, plainSave * 1e3, saves[2] * 1e3, saves[3] * 1e3);
+        "after the rename %.2f ms; the durable save on tmpfs (no disk) %s%.2f ms (medians of 9 in "
+        "turns)\n",
+        save * 1e3, plainSave * 1e3, saves[2] * 1e3, tmpfs ? "" : "(not measured) ",
+        saves[3] * 1e3);
 
     const double ratio = save / plainSave;
     bench::printFigure({"3 store save, 100,000 events (durable)", megabytes / save, "MB/s",
