@@ -229,6 +229,14 @@ bool tableFigures() {
     bench::printFigure({"3 store save, against a plain write with the folder flushed",
                         megabytes / save, "MB/s", "-", megabytes / saves[2], save / saves[2],
                         std::nullopt});
+    // The bound the disk allows: a save is its own work (serialising 100,000 records from the heap,
+    // as on tmpfs) followed by the disk's part, which should cost no more than a plain write's.
+    if (tmpfs) {
+        const double bound = plainSave + saves[3];
+        bench::printFigure({"3 store save, against plain write + its work without a disk",
+                            megabytes / save, "MB/s", "<= 1.25x", megabytes / bound, save / bound,
+                            save <= 1.25 * bound});
+    }
     bench::printFigure({"3 store load, 100,000 events", megabytes / load, "MB/s", "-",
                         megabytes / plainLoad, load / plainLoad, std::nullopt});
     return true;
