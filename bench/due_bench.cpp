@@ -164,8 +164,9 @@ bool crowd(BenchDevice& bench, bool editor) {
         with.c_str(), done.size(), distinct.size(), lastS, answered.load());
     const bool all = distinct.size() == kCrowd && done.size() == kCrowd;
     bench::printFigure({"8 1,000 due on 10,000 events, " + with + ": performed",
-                        static_cast<double>(distinct.size()), "events", "all 1,000", std::nullopt,
-                        std::nullopt, editor ? std::nullopt : std::optional<bool>(all)});
+                        static_cast<double>(distinct.size()), "events", editor ? "-" : "all 1,000",
+                        std::nullopt, std::nullopt,
+                        editor ? std::nullopt : std::optional<bool>(all)});
     bench::printFigure({"8 1,000 due on 10,000 events, " + with + ": last action", lastS, "s",
                         editor ? "-" : "<= 2 s", std::nullopt, std::nullopt,
                         editor ? std::nullopt : std::optional<bool>(all && lastS <= kCrowdGoalS)});

@@ -61,7 +61,7 @@ for run in $(seq 1 "$runs"); do
 done
 
 echo
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "Machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 for i in "${!loads[@]}"; do
   echo "Load average before run $((i + 1)): ${loads[$i]}"
 done
@@ -94,7 +94,7 @@ awk -F'|' -v runs="$runs" '
     if ($9 == "met" || $9 == "MISSED") judged[name]++
   }
   END {
-    printf "%-60s %10s %-7s %-15s %-24s %10s %10s  %s\n", "figure", "value", "unit", "spread", "goal", "peer", "ratio", "result"
+    printf "%-60s %10s %-10s %-15s %-24s %10s %10s  %s\n", "figure", "value", "unit", "spread", "goal", "peer", "ratio", "result"
     printf "%s\n", "------------------------------------------------------------------------------------------------------------------------------------------------------"
     for (k = 1; k <= count; k++) {
       name = order[k]
@@ -105,7 +105,7 @@ awk -F'|' -v runs="$runs" '
         if (result ~ /^met/) nmet++; else nmissed++
       }
       ratio = median(ratios[name]); if (ratio != "-") ratio = ratio "x"
-      printf "%-60s %10s %-7s %-15s %-24s %10s %10s  %s\n", name, median(values[name]), unit[name], spread(values[name]), goal[name], median(peers[name]), ratio, result
+      printf "%-60s %10s %-10s %-15s %-24s %10s %10s  %s\n", name, median(values[name]), unit[name], spread(values[name]), goal[name], median(peers[name]), ratio, result
     }
     printf "\n%d goals met, %d missed", nmet, nmissed
     if (runs > 1) printf " (by the median of %d runs)", runs
