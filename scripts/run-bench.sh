@@ -94,7 +94,7 @@ awk -F'|' -v runs="$runs" '
     if ($9 == "met" || $9 == "MISSED") judged[name]++
   }
   END {
-    printf "%-60s %10s %-10s %-15s %-24s %10s %10s  %s\n", "figure", "value", "unit", "spread", "goal", "peer", "ratio", "result"
+    printf "%-64s %10s %-10s %-15s %-24s %10s %10s  %s\n", "figure", "value", "unit", "spread", "goal", "peer", "ratio", "result"
     printf "%s\n", "------------------------------------------------------------------------------------------------------------------------------------------------------"
     for (k = 1; k <= count; k++) {
       name = order[k]
@@ -105,7 +105,7 @@ awk -F'|' -v runs="$runs" '
         if (result ~ /^met/) nmet++; else nmissed++
       }
       ratio = median(ratios[name]); if (ratio != "-") ratio = ratio "x"
-      printf "%-60s %10s %-10s %-15s %-24s %10s %10s  %s\n", name, median(values[name]), unit[name], spread(values[name]), goal[name], median(peers[name]), ratio, result
+      printf "%-64s %10s %-10s %-15s %-24s %10s %10s  %s\n", name, median(values[name]), unit[name], spread(values[name]), goal[name], median(peers[name]), ratio, result
     }
     printf "\n%d goals met, %d missed", nmet, nmissed
     if (runs > 1) printf " (by the median of %d runs)", runs
