@@ -97,7 +97,8 @@ bool passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
 // 1,000 events at one time in a store of 10,000; with `editor`, an editor's change listener runs
 // in this process for the whole of it.
 bool crowd(BenchDevice& bench, bool editor) {
-    const std::string tag = editor ? "e" : "c";
+    // Other events of the store run the program with other parameters.
+    const std::string tag = editor ? "/E=" : "/C=";
     const ce::FileTime due = bench.now() + 5 * ce::kTicksPerSecond;
     ORVList list;
     for (std::size_t i = 0; i < kCrowd; ++i) {
