@@ -5,6 +5,8 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+# How many times `make bench` runs its programs; the table gives medians with their spread.
+BENCH_RUNS ?= 1
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps build programs test test-san test-tsan run bench stress fuzz clean
@@ -59,8 +61,8 @@ bench: deps
 	@scripts/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict \
 	  -DORLAVO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@scripts/run-bench.sh $(BENCH_BUILD)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orlavo_programs orlavo_benchmarks
+	@BENCH_RUNS=$(BENCH_RUNS) scripts/run-bench.sh $(BENCH_BUILD)
 
 stress: build
 	cd $(BUILD) && ORLAVO_STRESS_SECONDS=600 ctest --output-on-failure -L stress

@@ -1,9 +1,7 @@
 // Start of the editor to the first painted list, with 1,000 events in the store, against a plain
 // Qt Widgets program with a list of 1,000 rows started the same way (goal: at most twice its
 // time). Both are started as processes on the offscreen platform; the median of several starts.
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,32 +10,18 @@
 #include <vector>
 
 #include "bench/bench_figure.h"
+#include "bench/bench_process.h"
 #include "core/orv_list.h"
 #include "platform/base/time.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using orlavo::bench::run;
 
 double timedMs(const std::vector<std::string>& args) {
-    const auto begin = Clock::now();
-    const int code = run(args);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    return code == 0 ? ms : -1;
+    const auto finished = orlavo::bench::runTimed(args);
+    return finished.exitCode == 0 ? finished.ms : -1;
 }
 
 void writeLanguageFile(const fs::path& path) {

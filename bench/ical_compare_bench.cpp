@@ -259,6 +259,11 @@ int main() {
             startAtReference ? "started at R" : "walking from DTSTART", same ? "equal" : "DIFFER");
         bench::printFigure({std::string("1 next occurrence: ") + rule.name, oursNs, "ns",
                             ">= 100x libical", reusedNs, ratio, met});
+        // The older form of the peer, side by side: a new iterator per query.
+        const double newRatio = newNs / oursNs;
+        bench::printFigure({std::string("1 next occurrence: ") + rule.name + ", new iterator",
+                            oursNs, "ns", ">= 100x libical", newNs, newRatio,
+                            same && newRatio >= kGoalRatio});
     }
     // A goal missed is a figure of the table; answers that differ are a fault.
     return allSame ? 0 : 1;

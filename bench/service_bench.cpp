@@ -1,9 +1,7 @@
 // Firing lateness of the device service: many time notifications 200 ms apart, each starting a
 // tiny program; lateness is the time from a notification's armed time to the device log's entry
 // of its start, both on the device clock. Prints median, p99 and worst.
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,34 +12,22 @@
 #include <vector>
 
 #include "bench/bench_figure.h"
+#include "bench/bench_process.h"
+#include "platform/base/text.h"
+#include "platform/device/device.h"
+#include "platform/notify/notifications.h"
 #include "platform/store/clock.h"
 #include "platform/store/device_db.h"
 #include "platform/store/device_log.h"
-#include "platform/notify/notifications.h"
-#include "platform/base/text.h"
-#include "platform/device/device.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using orlavo::bench::run;
 
 constexpr int kTriggers = 60;
 constexpr ce::FileTime kSpacing = 2'000'000;  // 200 ms
 constexpr ce::FileTime kLead = ce::kTicksPerSecond;
-
-int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<ce::LogEntry> notificationLog(const ce::DeviceRoot& root) {
     std::vector<ce::LogEntry> started;

@@ -119,8 +119,9 @@ BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveMemory)->Unit(benchmark::kMillisecond);
 
 // The peer of the durable save: the same bytes written to a new file, synced and renamed over the
-// store, as any careful program saves a file.
-bool plainWriteSyncRename(const std::vector<std::uint8_t>& bytes) {
+// store, as any careful program saves a file. With `syncFolder`, the folder is flushed after the
+// rename as the durable save does (for the account of where the save's time goes).
+bool plainWriteSyncRename(const std::vector<std::uint8_t>& bytes, bool syncFolder = false) {
     const auto temp = gFolder / "plain.tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -131,7 +132,14 @@ bool plainWriteSyncRename(const std::vector<std::uint8_t>& bytes) {
         done += static_cast<std::size_t>(n);
     }
     const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok && ::rename(temp.c_str(), (gFolder / "plain.dat").c_str()) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), (gFolder / "plain.dat").c_str()) != 0) {
+        return false;
+    }
+    if (!syncFolder) return true;
+    const int dir = ::open(gFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return synced;
 }
 
 bool plainRead(std::vector<std::uint8_t>& into) {
@@ -154,18 +162,20 @@ double seconds(const std::function<bool()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Median seconds of each side over rounds taken in turns.
-std::pair<double, double> paired(const std::function<bool()>& ours,
-                                 const std::function<bool()>& peer) {
+// Median seconds of each over rounds taken in turns, so that all see the same disk; empty when
+// one failed.
+std::vector<double> inTurns(const std::vector<std::function<bool()>>& works) {
     constexpr int kRounds = 9;
-    std::vector<double> a;
-    std::vector<double> b;
+    std::vector<std::vector<double>> times(works.size());
     for (int i = 0; i < kRounds; ++i) {
-        a.push_back(seconds(ours));
-        b.push_back(seconds(peer));
-        if (a.back() < 0 || b.back() < 0) return {-1, -1};
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            times[w].push_back(seconds(works[w]));
+            if (times[w].back() < 0) return {};
+        }
     }
-    return {bench::quantile(a, 0.5), bench::quantile(b, 0.5)};
+    std::vector<double> medians;
+    for (auto& sample : times) medians.push_back(bench::quantile(sample, 0.5));
+    return medians;
 }
 
 bool tableFigures() {
@@ -177,21 +187,56 @@ bool tableFigures() {
     const double megabytes = static_cast<double>(bytes->size()) / 1e6;
     std::printf("store of %d events: %.1f MB\n", kEvents, megabytes);
 
-    const auto [save, plainSave] =
-        paired([&] { return list.save().ok(); }, [&] { return plainWriteSyncRename(*bytes); });
+    // The same save to a file in memory (tmpfs, where a sync has nothing to wait for) is its CPU
+    // and copying alone, for the account of where the durable save's time goes.
+    ORVList inMemory;
+    fillMixed(inMemory);
+    std::string memoryFolder = "/dev/shm/orlavo-store-bench-XXXXXX";
+    const bool tmpfs = ::mkdtemp(memoryFolder.data()) != nullptr;
+    inMemory.setPath(std::filesystem::path(memoryFolder) / "storage.dat");
+    const auto saves =
+        inTurns({[&] { return list.save().ok(); }, [&] { return plainWriteSyncRename(*bytes); },
+                 [&] { return plainWriteSyncRename(*bytes, true); },
+                 [&] { return !tmpfs || inMemory.save().ok(); }});
+    if (tmpfs) {
+        std::error_code ignored;
+        std::filesystem::remove_all(memoryFolder, ignored);
+    }
     std::vector<std::uint8_t> readBack;
-    const auto [load, plainLoad] = paired(
-        [&] {
-            ORVList loaded;
-            loaded.setPath(storePath());
-            return loaded.load() && loaded.count() == kEvents;
-        },
-        [&] { return plainRead(readBack); });
-    if (save < 0 || load < 0) return false;
+    const auto loads = inTurns({[&] {
+                                    ORVList loaded;
+                                    loaded.setPath(storePath());
+                                    return loaded.load() && loaded.count() == kEvents;
+                                },
+                                [&] { return plainRead(readBack); }});
+    if (saves.empty() || loads.empty()) return false;
+    const double save = saves[0];
+    const double plainSave = saves[1];
+    const double load = loads[0];
+    const double plainLoad = loads[1];
+    // Where the durable save's time goes beyond the plain write: the folder's flush after the
+    // rename, and the work of the save without a disk.
+    std::printf(
+        "durable save %.2f ms; plain write+fsync+rename %.2f ms; the same with the folder flushed "
+        "after the rename %.2f ms; the durable save on tmpfs (no disk) %s%.2f ms (medians of 9 in "
+        "turns)\n",
+        save * 1e3, plainSave * 1e3, saves[2] * 1e3, tmpfs ? "" : "(not measured) ",
+        saves[3] * 1e3);
 
     const double ratio = save / plainSave;
     bench::printFigure({"3 store save, 100,000 events (durable)", megabytes / save, "MB/s",
                         "<= 2x write+fsync+rename", megabytes / plainSave, ratio, ratio <= 2});
+    bench::printFigure({"3 store save, against a plain write with the folder flushed",
+                        megabytes / save, "MB/s", "-", megabytes / saves[2], save / saves[2],
+                        std::nullopt});
+    // The bound the disk allows: a save is its own work (serialising 100,000 records from the heap,
+    // as on tmpfs) followed by the disk's part, which should cost no more than a plain write's.
+    if (tmpfs) {
+        const double bound = plainSave + saves[3];
+        bench::printFigure({"3 store save, against plain write + its work without a disk",
+                            megabytes / save, "MB/s", "<= 1.25x", megabytes / bound, save / bound,
+                            save <= 1.25 * bound});
+    }
     bench::printFigure({"3 store load, 100,000 events", megabytes / load, "MB/s", "-",
                         megabytes / plainLoad, load / plainLoad, std::nullopt});
     return true;
