@@ -6,6 +6,8 @@
 // - `orlavoctl list --device DIR --json`, its output to /dev/null. Goals: at most 600 ms, and a
 //   peak resident memory (the child's, from wait4) at most 3 times the store's size.
 // Rounds in turns, medians; the store grows by one event per add.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,11 +29,16 @@ constexpr int kRounds = 7;
 int main() {
     auto bench = bench::BenchDevice::make("cli-bench", {});
     if (!bench) return 1;
-    ORVList list;
-    if (!bench::fillTo(list, kStoreSize, bench->now()) || !bench->save(list) || !bench->arm()) {
-        std::fprintf(stderr, "cli_bench: the store could not be made\n");
-        return 1;
+    {
+        ORVList list;
+        if (!bench::fillTo(list, kStoreSize, bench->now()) || !bench->save(list) || !bench->arm()) {
+            std::fprintf(stderr, "cli_bench: the store could not be made\n");
+            return 1;
+        }
     }
+    // posix_spawn starts the child in this process's memory until its exec, and the kernel counts
+    // that memory into the child's peak: the list made above must be given back first.
+    malloc_trim(0);
     const std::string device = bench->path().string();
     std::vector<double> add;
     std::vector<double> listMs;

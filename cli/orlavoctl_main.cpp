@@ -4,6 +4,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/usage_hint.h"
+#include "platform/base/heap_growth.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ce::growHeapInLargeSteps();
     // Nothing may escape as an exception: JSON and option handling throw on exhaustion.
     try {
         return run(argc, argv);

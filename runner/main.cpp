@@ -3,6 +3,7 @@
 // with exit code 0 whatever happened.
 #include <exception>
 
+#include "platform/base/heap_growth.h"
 #include "platform/device/device.h"
 #include "platform/files/module_path.h"
 #include "platform/files/process.h"
@@ -10,6 +11,7 @@
 #include "runner/main_pass.h"
 
 int main(int argc, char** argv) {
+    ce::growHeapInLargeSteps();
     try {
         auto device = ce::Device::openOwn();
         if (!device) {
