@@ -66,11 +66,9 @@ int runAgenda(const AgendaOptions& options) {
         }
     }
     std::optional<ce::FileTime> from;
-    if (given(options.fromOption)) {
-        from = parseTime(options.from);
-        if (!from) {
-            return fail("--from takes \"YYYY-MM-DD HH:MM[:SS]\", not \"" + options.from + "\"");
-        }
+    if (std::string refusal; given(options.fromOption)) {
+        from = parseFromTime(options.from, refusal);
+        if (!from) return fail(refusal);
     }
     std::string error;
     auto loaded = loadStore(options.store, error);

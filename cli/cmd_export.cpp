@@ -25,11 +25,9 @@ struct ExportOptions {
 int runExport(const ExportOptions& options) {
     if (!options.ics) return fail("export needs a format: --ics");
     std::optional<ce::FileTime> from;
-    if (given(options.fromOption)) {
-        from = parseTime(options.from);
-        if (!from) {
-            return fail("--from takes \"YYYY-MM-DD HH:MM[:SS]\", not \"" + options.from + "\"");
-        }
+    if (std::string refusal; given(options.fromOption)) {
+        from = parseFromTime(options.from, refusal);
+        if (!from) return fail(refusal);
     }
     std::string error;
     auto loaded = loadStore(options.store, error);

@@ -27,6 +27,13 @@ std::optional<ce::FileTime> parseTime(std::string_view text) {
     return ce::parseDeviceTime(text);
 }
 
+std::optional<ce::FileTime> parseFromTime(std::string_view text, std::string& refusal) {
+    auto time = parseTime(text);
+    if (!time)
+        refusal = "--from takes \"YYYY-MM-DD HH:MM[:SS]\", not \"" + std::string(text) + "\"";
+    return time;
+}
+
 std::optional<ce::FileTime> parseDate(std::string_view text) {
     int year = 0, month = 0, day = 0;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !readDigits(text, 0, 4, year) ||

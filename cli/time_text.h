@@ -15,6 +15,9 @@ namespace orlavo::cli {
 // other text or a date that does not exist.
 std::optional<ce::FileTime> parseTime(std::string_view text);
 
+// The time of `--from T`; nullopt with `refusal` set to the message for any other text.
+std::optional<ce::FileTime> parseFromTime(std::string_view text, std::string& refusal);
+
 // "YYYY-MM-DD", at 00:00.
 std::optional<ce::FileTime> parseDate(std::string_view text);
 
