@@ -1,38 +1,12 @@
 // The editor's start as Orlavo.exe runs it, on the device folder given, ending at the first paint
 // of its list (it prints "painted" then). Started by orlavo_editor_start_bench.
 #include <QApplication>
-#include <QEvent>
 #include <QListView>
-#include <cstdio>
 
+#include "bench/first_paint.h"
 #include "editor/window/editor_start.h"
 #include "editor/window/main_window.h"
 #include "platform/ui/application.h"
-
-namespace {
-
-class FirstPaint : public QObject {
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    std::printf("painted\n");
-                    std::fflush(stdout);
-                    QApplication::exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool done_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -40,7 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     auto device = ce::Device::open(argv[1]);
     if (!device) return 1;
-    FirstPaint watch;
+    orlavo::bench::FirstPaint watch;
     orlavo::editor::StartHooks hooks;
     hooks.shown = [&watch](QWidget& window) {
         auto* list = static_cast<orlavo::editor::MainWindow&>(window).listView();
