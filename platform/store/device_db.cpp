@@ -2,12 +2,31 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace ce {
 
 namespace {
 // Long enough for any other process's short transaction, short enough that a stuck writer shows
 // up as a failed call rather than a hang.
-constexpr int kBusyTimeoutMs = 10'000;
+constexpr auto kBusyTimeout = std::chrono::milliseconds(10'000);
+
+// SQLite's own busy timeout sleeps 1, 2, 5, 10 ... 100 ms between tries. The device's writers hold
+// the database for a fraction of a millisecond, so when a few dozen processes log at once those
+// sleeps outlast the holds many times over and the database stands idle while everyone sleeps.
+// Waiters here try again after 20 us, doubling up to 1 ms.
+int retryWhileBusy(void* context, int tries) {
+    auto& since = *static_cast<std::chrono::steady_clock::time_point*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) since = now;
+    if (now - since >= kBusyTimeout) return 0;
+    const auto step = std::chrono::microseconds(20 << std::min(tries, 6));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::microseconds>(step, std::chrono::milliseconds(1)));
+    return 1;
+}
 }  // namespace
 
 // ---- Query ----
@@ -102,7 +121,7 @@ std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, Open
     if (rc != SQLITE_OK) return nullptr;
 
     sqlite3_extended_result_codes(raw, 1);
-    if (sqlite3_busy_timeout(raw, kBusyTimeoutMs) != SQLITE_OK) return nullptr;
+    if (sqlite3_busy_handler(raw, retryWhileBusy, &db->busySince_) != SQLITE_OK) return nullptr;
     // WAL is a property of the file and stays once set. NORMAL sync in WAL mode never corrupts the
     // database and loses nothing when a process dies; only a host power cut may drop the last
     // commits.

@@ -13,6 +13,7 @@
 //   its connection in its Device (platform/device/device.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,7 +40,7 @@ class DeviceDb;
 // the statement reset when the Query ends, so a finished read never pins an old snapshot.
 // A Query must not outlive its DeviceDb.
 class Query {
-public:
+  public:
     enum class Step { Row, Done, Error };
 
     Query(Query&& other) noexcept;
@@ -64,7 +65,7 @@ public:
     std::vector<std::uint8_t> columnBlob(int index) const;
     bool columnIsNull(int index) const;
 
-private:
+  private:
     friend class DeviceDb;
     explicit Query(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
@@ -72,7 +73,7 @@ private:
 };
 
 class DeviceDb {
-public:
+  public:
     enum class OpenMode { Existing, Create };
     enum class TransactionKind { Read, Write };
 
@@ -84,8 +85,6 @@ public:
         return open(root.dbPath(), mode);
     }
 
-
-
     DeviceDb(const DeviceDb&) = delete;
     DeviceDb& operator=(const DeviceDb&) = delete;
     ~DeviceDb();
@@ -93,7 +92,7 @@ public:
     // A transaction rolls back unless committed. Transactions do not nest: begin fails while this
     // connection already has one open (on this thread; other threads wait for it to end).
     class Transaction {
-    public:
+      public:
         Transaction(Transaction&& other) noexcept;
         Transaction& operator=(Transaction&&) = delete;
         Transaction(const Transaction&) = delete;
@@ -102,7 +101,7 @@ public:
 
         [[nodiscard]] bool commit();
 
-    private:
+      private:
         friend class DeviceDb;
         Transaction(DeviceDb& db, std::unique_lock<std::recursive_mutex> lock)
             : db_(&db), lock_(std::move(lock)) {}
@@ -138,11 +137,13 @@ public:
     // timeout, Io for anything else; `what` names what was being done.
     Error failure(std::string what) const;
 
-private:
+  private:
     explicit DeviceDb(sqlite3* db) : db_(db) {}
     void endTransaction(bool commit, bool& ok);
 
     sqlite3* db_;
+    // When the current wait for another writer began (the busy handler's).
+    std::chrono::steady_clock::time_point busySince_;
     std::recursive_mutex mutex_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::set<std::string, std::less<>> schemas_;
