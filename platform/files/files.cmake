@@ -6,6 +6,7 @@ add_library(orlavo_device_fs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/device_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_open.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/child_reaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spawn_setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library.cpp)
 target_include_directories(orlavo_device_fs PUBLIC ${CMAKE_SOURCE_DIR})

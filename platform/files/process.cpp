@@ -17,11 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/store/device_log.h"
+#include "platform/base/text.h"
+#include "platform/files/child_reaper.h"
 #include "platform/files/device_path.h"
 #include "platform/files/file_open.h"
 #include "platform/files/spawn_setup.h"
-#include "platform/base/text.h"
+#include "platform/store/device_log.h"
 
 extern char** environ;
 
@@ -176,8 +177,15 @@ void Process::reset() {
 
 void Process::detach() {
     if (pid_ <= 0) return;
+    if (!exitCode_ && reapInBackground(pid_, pidfd_)) {
+        // The reaper owns the pidfd now.
+        pid_ = -1;
+        pidfd_ = -1;
+        return;
+    }
     if (pidfd_ >= 0) close(pidfd_);
     if (!exitCode_) {
+        // Without a pidfd or the reaper: a waiter of its own.
         const pid_t pid = pid_;
         try {
             std::thread([pid] {

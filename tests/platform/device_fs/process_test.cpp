@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "child_report.h"
 #include "platform/base/text.h"
@@ -112,6 +114,20 @@ TEST_F(ProcessTest, ChildrenNobodyWaitsForAreReaped) {
     }  // b is destroyed while its child may still run
     EXPECT_TRUE(isGone(detached));
     EXPECT_TRUE(isGone(dropped));
+}
+
+TEST_F(ProcessTest, ManyDetachedChildrenEndingInAnyOrderAreAllReaped) {
+    // Some end before the next is handed over, some long after: one waiter serves them all.
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 12; ++i) {
+        const std::u16string line =
+            i % 3 == 0 ? u"" : u"sleep=" + ce::toUtf16(std::to_string(50 * i));
+        auto child = ce::startProcess(device.device(), u"\\Program Files\\Test\\Child.exe", line);
+        ASSERT_TRUE(child);
+        pids.push_back(child->pid());
+        child->detach();
+    }
+    for (const pid_t pid : pids) EXPECT_TRUE(isGone(pid)) << pid;
 }
 
 struct RefusedStart {
