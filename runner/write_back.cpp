@@ -48,13 +48,19 @@ bool RunStateWriteBack::writeRecalcNotify(const ORVItem& event) const {
     if (testRun_) return true;
     if (store_ == nullptr) return false;
 
-    FileLock lock = store_->createLock();
-    if (!lock.created() || lock.wait(store_->lockTimeoutMs()) != LockWait::kAcquired) return false;
+    if (!lock_.created()) lock_ = store_->createLock();
+    if (!lock_.created() || lock_.wait(store_->lockTimeoutMs()) != LockWait::kAcquired) {
+        return false;
+    }
+    // The file mutex is given back on leaving, after the editor's answer.
+    struct Release {
+        FileLock& lock;
+        ~Release() { (void)lock.release(); }
+    } release{lock_};
     const WriteBackResult written = loaded_ != nullptr ? writeRunState(*store_, event, *loaded_)
                                                        : writeRunState(*store_, event);
     if (written != WriteBackResult::kWritten) return false;
     return handOver(event.uid);
-    // The lock releases the file mutex here, after the editor's answer.
 }
 
 bool RunStateWriteBack::handOver(std::uint32_t uid) const {

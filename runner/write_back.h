@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/change_handshake.h"
+#include "core/file_lock.h"
 #include "core/loaded_store_file.h"
 #include "core/locked_store.h"
 #include "core/orv_item.h"
@@ -40,6 +41,10 @@ class RunStateWriteBack {
 
     const LockedStore* store_;
     const LoadedStoreFile* loaded_;
+    // One handle on the store's file mutex for the whole pass, opened at the first write-back:
+    // each write-back still takes the mutex and gives it back, but opening the named mutex anew
+    // for every event cost more than the write itself.
+    mutable FileLock lock_;
     std::u16string syncFile_;
     bool testRun_;
     std::uint32_t answerTimeoutMs_;
