@@ -8,14 +8,19 @@
 //    armed as the editor arms: every one performed, and the last program's start within 2 s of
 //    their time. Then the same with an editor running (its change listener on a shared list, as
 //    the editor holds it): every write-back then waits for the editor's answer.
+// Each beside its peer on the same device: a trivial program started the same way whose only work
+// is starting the tiny program (once or 32 times), and 32 of them at once starting 1,000 in all;
+// what a process start costs on the machine bounds both figures.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_device.h"
@@ -49,6 +54,73 @@ std::optional<double> timedPass(BenchDevice& bench, const std::u16string& ids, s
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     if (bench.entries("program", bench::kTick).size() != before + due) return std::nullopt;
     return ms;
+}
+
+// Milliseconds from starting the trivial program, which starts the tiny program `starts` times, to
+// its exit.
+std::optional<double> timedTrivial(BenchDevice& bench, int starts) {
+    const auto begin = Clock::now();
+    auto process =
+        ce::startProcess(bench.device(), bench::kFirstAction, ce::toUtf16(std::to_string(starts)));
+    if (!process || process->wait(600'000) != ce::Process::WaitResult::Exited ||
+        process->exitCode() != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+// The same ratio for the trivial program: what 31 more program starts cost the machine.
+bool trivialRatio(BenchDevice& bench, int rounds) {
+    std::vector<double> single;
+    std::vector<double> group;
+    for (int round = 0; round < rounds; ++round) {
+        const auto a = timedTrivial(bench, 1);
+        const auto b = timedTrivial(bench, static_cast<int>(kGroup));
+        if (!a || !b) {
+            std::fprintf(stderr, "due_bench: the trivial program did not start its programs\n");
+            return false;
+        }
+        single.push_back(*a);
+        group.push_back(*b);
+    }
+    const double oneMs = bench::quantile(single, 0.5);
+    const double groupMs = bench::quantile(group, 0.5);
+    std::printf("trivial program start to exit, median of %d (ms): 32 starts %.1f  1 start %.1f\n",
+                rounds, groupMs, oneMs);
+    bench::printFigure({"8 peer: a trivial program starting 32 programs vs 1", groupMs, "ms", "-",
+                        oneMs, groupMs / oneMs, std::nullopt});
+    return true;
+}
+
+// 32 trivial programs started at once, as the service starts the runners of 1,000 due events, that
+// start 1,000 programs in all: seconds from their start to the last program's start.
+std::optional<double> trivialCrowd(BenchDevice& bench) {
+    const ce::FileTime begin = bench.now();
+    const auto counted = [&] {
+        std::size_t n = 0;
+        ce::FileTime last = begin;
+        for (const auto& entry : bench.entries("program", bench::kTick)) {
+            if (entry.time < begin) continue;
+            ++n;
+            last = std::max(last, entry.time);
+        }
+        return std::pair(n, last);
+    };
+    std::vector<ce::Process> starters;
+    for (std::size_t left = kCrowd; left > 0;) {
+        const std::size_t share = std::min(left, kGroup);
+        left -= share;
+        auto process = ce::startProcess(bench.device(), bench::kFirstAction,
+                                        ce::toUtf16(std::to_string(share)));
+        if (!process) return std::nullopt;
+        starters.push_back(std::move(*process));
+    }
+    for (auto& starter : starters) {
+        if (starter.wait(600'000) != ce::Process::WaitResult::Exited) return std::nullopt;
+    }
+    const auto [n, last] = counted();
+    if (n != kCrowd) return std::nullopt;
+    return bench::ms(begin, last) / 1000;
 }
 
 bool passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
@@ -159,6 +231,19 @@ bool crowd(BenchDevice& bench, bool editor) {
     }
     const double lastS = bench::ms(due, last) / 1000;
     const std::string with = editor ? "editor running" : "no editor";
+    // The peer: the same number of program starts by 32 trivial programs at once, no store.
+    std::optional<double> peerS;
+    if (!editor) {
+        peerS = trivialCrowd(bench);
+        if (!peerS) {
+            std::fprintf(stderr, "due_bench: the trivial programs did not start 1,000 programs\n");
+            return false;
+        }
+        std::printf(
+            "32 trivial programs starting 1,000 programs at once: the last %.2f s after "
+            "their start\n",
+            *peerS);
+    }
     std::printf(
         "1,000 due at one time on 10,000 events, %s: %zu performed (%zu distinct), the "
         "last %.2f s after their time; the editor took over %d write-backs\n",
@@ -169,7 +254,8 @@ bool crowd(BenchDevice& bench, bool editor) {
                         std::nullopt, std::nullopt,
                         editor ? std::nullopt : std::optional<bool>(all)});
     bench::printFigure({"8 1,000 due on 10,000 events, " + with + ": last action", lastS, "s",
-                        editor ? "-" : "<= 2 s", std::nullopt, std::nullopt,
+                        editor ? "-" : "<= 2 s", peerS,
+                        peerS ? std::optional<double>(lastS / *peerS) : std::nullopt,
                         editor ? std::nullopt : std::optional<bool>(all && lastS <= kCrowdGoalS)});
     return true;
 }
@@ -177,9 +263,10 @@ bool crowd(BenchDevice& bench, bool editor) {
 }  // namespace
 
 int main() {
-    auto bench = BenchDevice::make("due-bench", {{TICK_PROGRAM, "tick.exe"}});
+    auto bench = BenchDevice::make(
+        "due-bench", {{TICK_PROGRAM, "tick.exe"}, {FIRST_ACTION_PROGRAM, "first_action.exe"}});
     if (!bench) return 1;
-    const bool ok = passRatio(*bench, 1'000, 9) && passRatio(*bench, 100'000, 5) &&
-                    crowd(*bench, false) && crowd(*bench, true);
+    const bool ok = passRatio(*bench, 1'000, 9) && trivialRatio(*bench, 9) &&
+                    passRatio(*bench, 100'000, 5) && crowd(*bench, false) && crowd(*bench, true);
     return ok ? 0 : 1;
 }

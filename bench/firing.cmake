@@ -27,8 +27,9 @@ add_dependencies(orlavo_firing_bench cedevice service_bench_program bench_first_
 add_executable(orlavo_due_bench ${CMAKE_CURRENT_LIST_DIR}/due_bench.cpp)
 target_link_libraries(orlavo_due_bench PRIVATE orlavo_bench_device orlavo_change_listener)
 target_compile_definitions(orlavo_due_bench PRIVATE
-  TICK_PROGRAM="$<TARGET_FILE:service_bench_program>")
-add_dependencies(orlavo_due_bench cedevice service_bench_program)
+  TICK_PROGRAM="$<TARGET_FILE:service_bench_program>"
+  FIRST_ACTION_PROGRAM="$<TARGET_FILE:bench_first_action>")
+add_dependencies(orlavo_due_bench cedevice service_bench_program bench_first_action)
 # orlavoctl add and list --json on a large store.
 add_executable(orlavo_cli_bench ${CMAKE_CURRENT_LIST_DIR}/cli_bench.cpp)
 target_link_libraries(orlavo_cli_bench PRIVATE orlavo_bench_device)
