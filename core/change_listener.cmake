@@ -2,6 +2,7 @@
 # shares with the editor's main thread.
 add_library(orlavo_change_listener STATIC
   ${CMAKE_CURRENT_LIST_DIR}/shared_event_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stored_run_states.cpp
   ${CMAKE_CURRENT_LIST_DIR}/change_listener.cpp)
 target_include_directories(orlavo_change_listener PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orlavo_change_listener

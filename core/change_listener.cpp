@@ -56,6 +56,7 @@ ChangeListener::ChangeListener(const StoreIdentity& store, std::u16string module
                                SharedEventList& list, Notice notice, ce::NamedEvent changed,
                                ce::NamedEvent exit)
     : store_(store),
+      runStates_(store),
       syncFile_(ce::joinPath(moduleFolder, kSyncFileName)),
       list_(list),
       notice_(std::move(notice)),
@@ -90,7 +91,7 @@ void ChangeListener::run() {
 
 void ChangeListener::takeOverChange() {
     if (const auto uid = readSyncFile(store_.root(), syncFile_)) {
-        if (const auto state = readStoredRunState(store_, *uid)) list_.deliver(*state);
+        if (const auto state = runStates_.read(*uid)) list_.deliver(*state);
         if (notice_) notice_();
     }
     // Always answered, so the runner never waits out its time-out for an editor that runs.

@@ -18,6 +18,7 @@
 
 #include "core/shared_event_list.h"
 #include "core/store_identity.h"
+#include "core/stored_run_states.h"
 #include "platform/files/device_root.h"
 #include "platform/ipc/named_event.h"
 
@@ -50,6 +51,7 @@ class ChangeListener {
     void takeOverChange();
 
     StoreIdentity store_;
+    StoredRunStates runStates_;
     std::u16string syncFile_;
     SharedEventList& list_;
     Notice notice_;

@@ -8,7 +8,11 @@
 namespace orlavo {
 
 std::optional<LoadedStoreFile> LoadedStoreFile::capture(const LockedStore& store) {
-    UniqueFd fd = ce::openRegularFile(store.store().hostPath(), O_RDONLY);
+    return capture(store.store().hostPath());
+}
+
+std::optional<LoadedStoreFile> LoadedStoreFile::capture(const std::filesystem::path& file) {
+    UniqueFd fd = ce::openRegularFile(file, O_RDONLY);
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0) return std::nullopt;
     return LoadedStoreFile(std::move(fd), st.st_dev, st.st_ino, st.st_size);

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "core/locked_store.h"
@@ -22,6 +23,8 @@ class LoadedStoreFile {
     // The store's file as it is now; the caller holds the file mutex and has just loaded it under
     // that hold. nullopt when the file cannot be opened.
     static std::optional<LoadedStoreFile> capture(const LockedStore& store);
+    // The same for the store file at `file`.
+    static std::optional<LoadedStoreFile> capture(const std::filesystem::path& file);
 
     // Whether the open file `fd` is still the file that was read, with the same size: the offsets
     // of that load then still name the same bytes. The caller holds the file mutex.

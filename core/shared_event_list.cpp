@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/file_lock.h"
+#include "core/stored_run_states.h"
 
 namespace orlavo {
 
@@ -19,14 +20,7 @@ void RunState::copyTo(StorageItem& record) const {
 }
 
 std::optional<RunState> readStoredRunState(const StoreIdentity& store, std::uint32_t uid) {
-    // A plain load: a conversion would save under the file mutex, which the runner holds while it
-    // waits for the reader of this function.
-    ORVList fresh;
-    fresh.setPath(store.hostPath());
-    (void)fresh.load();  // records before a damaged one still count
-    const StorageItem* record = fresh.find(uid);
-    if (record == nullptr) return std::nullopt;
-    return RunState::of(*record);
+    return StoredRunStates(store).read(uid);
 }
 
 SharedEventList::Access SharedEventList::access() {

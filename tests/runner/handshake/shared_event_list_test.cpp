@@ -9,6 +9,8 @@
 
 #include "core/change_handshake.h"
 #include "core/change_listener.h"
+#include "core/run_state_write.h"
+#include "core/stored_run_states.h"
 #include "platform/ipc/named_event.h"
 #include "runner_device.h"
 
@@ -74,6 +76,34 @@ TEST(StoredRunState, ReadsTheBlockOfOneEvent) {
     const auto identity = *StoreIdentity::at(device.root(), kStorePath);
     EXPECT_EQ(readStoredRunState(identity, 5), (RunState{5, 0, 0, 9, 0}));
     EXPECT_EQ(readStoredRunState(identity, 6), std::nullopt);
+}
+
+TEST(StoredRunState, ReadsAtTheLoadedOffsetUntilASaveReplacesTheFile) {
+    RunnerDevice device;
+    ORVItem event = programEvent(5);
+    device.saveStore({programEvent(4), event});
+    const auto identity = *StoreIdentity::at(device.root(), kStorePath);
+    StoredRunStates states(identity);
+    EXPECT_EQ(states.read(5), (RunState{5, 0, 0, 0, 0}));
+    EXPECT_FALSE(states.lastReadWasDirect());
+
+    // The runner's write-back in place: the block is read where the load found it.
+    event.skipNext = 1;
+    event.snoozeCount = 3;
+    const LockedStore store(identity, device.device());
+    ASSERT_EQ(writeRunState(store, event), WriteBackResult::kWritten);
+    EXPECT_EQ(states.read(5), (RunState{5, 1, 0, 0, 3}));
+    EXPECT_TRUE(states.lastReadWasDirect());
+
+    // A save of the same size with the records swapped: the old offset now holds uid 4's block.
+    ORVItem moved = programEvent(5);
+    moved.snoozeSpare = 7;
+    device.saveStore({moved, programEvent(4)});
+    EXPECT_EQ(states.read(5), (RunState{5, 0, 0, 7, 0}));
+    EXPECT_FALSE(states.lastReadWasDirect());
+    EXPECT_EQ(states.read(4), (RunState{4, 0, 0, 0, 0}));
+    EXPECT_TRUE(states.lastReadWasDirect());
+    EXPECT_EQ(states.read(6), std::nullopt);
 }
 
 TEST_F(SharedEventListTest, ListenerAnswersEvenWithoutSyncFile) {
