@@ -31,7 +31,9 @@ std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& e
 }
 
 // Opens the device and runs `read` while holding its store's file lock; nullopt (the cause in
-// `error`) when the device or the lock cannot be had.
+// `error`) when the device or the lock cannot be had. The store works on the device (a conversion
+// takes its clock's time): `read` may move the device into its result only once it is done with
+// the store.
 template <class Result, class Read>
 std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string& error, Read read) {
     auto device = openDevice(dir, error);
@@ -44,19 +46,19 @@ std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string&
         error = lockWaitError(wait, identity->hostPath(), store.lockTimeoutMs()).message();
         return std::nullopt;
     }
-    return read(std::move(*device), store, *identity);
+    return read(*device, store, *identity);
 }
 
 std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<LoadedStore>(
         dir, error,
-        [&](ce::Device device, const LockedStore& store,
+        [&](ce::Device& device, const LockedStore& store,
             const StoreIdentity&) -> std::optional<LoadedStore> {
-            LoadedStore loaded{std::make_unique<ORVList>(), std::move(device)};
-            const auto read = loadHeldStore(store, *loaded.list, error);
+            auto list = std::make_unique<ORVList>();
+            const auto read = loadHeldStore(store, *list, error);
             if (!read) return std::nullopt;
             warnAboutUnreadBytes(store.store().hostPath(), *read);
-            return loaded;
+            return LoadedStore{std::move(list), std::move(device)};
         });
 }
 
@@ -89,12 +91,13 @@ std::optional<StoreHeader> peekHeader(const std::filesystem::path& file) {
 std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<EngineStoreView>(
         dir, error,
-        [&](ce::Device device, const LockedStore& store,
+        [&](ce::Device& device, const LockedStore& store,
             const StoreIdentity& identity) -> std::optional<EngineStoreView> {
-            EngineStoreView view{{}, std::move(device)};
             const auto& file = identity.hostPath();
             std::error_code ec;
-            if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
+            if (!std::filesystem::exists(file, ec) && !ec) {
+                return EngineStoreView{{}, std::move(device)};  // no events yet
+            }
             const auto header = peekHeader(file);
             ORVList converted;
             if (header && header->magic == converted.fileMagic() &&
@@ -104,8 +107,7 @@ std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std:
             }
             auto events = readAsEngine(file, error);
             if (!events) return std::nullopt;
-            view.events = std::move(*events);
-            return view;
+            return EngineStoreView{std::move(*events), std::move(device)};
         });
 }
 
