@@ -161,7 +161,8 @@ class StorageList {
     // Reads a store from a reader standing at the start of its header as load() reads it, with the
     // same errors and the same stop, but hands each record to `visit` and keeps none of them: a
     // large store is gone through without all of it in memory at once. A record stored without a
-    // uid is handed over with uid 0; a load gives it one that depends on the records before it.
+    // uid is handed over with uid 0: a load gives it one that depends on the records before it (or
+    // stops there when every identifier is held, which only the list can tell).
     using RecordVisit = std::function<void(const StorageItem&)>;
     [[nodiscard]] ce::Result<StoreRead> readEach(ByteReader& in, const RecordVisit& visit) const;
 
