@@ -36,8 +36,8 @@ int main() {
             return 1;
         }
     }
-    // posix_spawn starts the child in this process's memory until its exec, and the kernel counts
-    // that memory into the child's peak: the list made above must be given back first.
+    // A forked child is charged the memory this process holds at the fork (bench_process.h): the
+    // list made above must be given back first.
     malloc_trim(0);
     const std::string device = bench->path().string();
     std::vector<double> add;

@@ -6,6 +6,7 @@
 #include "cli/event_rows.h"
 #include "cli/record_json.h"
 #include "cli/store_source.h"
+#include "core/byte_io.h"
 
 namespace orlavo::cli {
 
@@ -17,18 +18,56 @@ struct ListOptions {
     bool wide = false;
 };
 
+void printJson(const ORVList& list) {
+    JsonArrayPrinter events;
+    for (const ORVItem& event : list) events.add(recordJson(event));
+    events.finish();
+}
+
+// The store's records printed from its bytes one at a time: a large store never lies in memory as
+// a list, which costs several times its size.
+int printJson(const StoreSnapshot& snapshot) {
+    ORVList reader;
+    reader.setPath(snapshot.file);
+    // A record stored without a uid is given one by a list load, from the records before it. That
+    // rare store is loaded whole and printed as the list; the first pass only looks for one.
+    bool withoutUid = false;
+    MemoryReader looked(snapshot.bytes);
+    const auto read = reader.readEach(looked, [&](const ORVItem& event) {
+        if (event.uid == 0) withoutUid = true;
+    });
+    if (!read) return fail(read.error().message());
+    if (withoutUid) {
+        ORVList list;
+        list.setPath(snapshot.file);
+        MemoryReader in(snapshot.bytes);
+        const auto loaded = list.load(in);
+        if (!loaded) return fail(loaded.error().message());
+        warnAboutUnreadBytes(snapshot.bytes.size(), *loaded);
+        printJson(list);
+        return kExitOk;
+    }
+    // Warned of before the output, as when the store is loaded first.
+    warnAboutUnreadBytes(snapshot.bytes.size(), *read);
+    JsonArrayPrinter events;
+    MemoryReader in(snapshot.bytes);
+    (void)reader.readEach(in, [&](const ORVItem& event) { events.add(recordJson(event)); });
+    events.finish();
+    return kExitOk;
+}
+
 int runList(const ListOptions& options) {
     std::string error;
+    if (options.json) {
+        const auto snapshot = snapshotStore(options.store, error);
+        if (!snapshot) return fail(error);
+        if (!snapshot->loaded) return printJson(*snapshot);
+        printJson(*snapshot->loaded->list);
+        return kExitOk;
+    }
     auto loaded = loadStore(options.store, error);
     if (!loaded) return fail(error);
     const ORVList& list = *loaded->list;
-
-    if (options.json) {
-        JsonArrayPrinter events;
-        for (const ORVItem& event : list) events.add(recordJson(event));
-        events.finish();
-        return kExitOk;
-    }
     if (list.empty()) {
         std::puts("No events.");
         return kExitOk;

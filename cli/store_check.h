@@ -2,6 +2,7 @@
 // cannot read and keeps the records before it, and saving such a list would drop the rest.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace orlavo::cli {
 // out put in at "%": "<file>: record 3 at byte 412: <cause>; <consequence>", where the left-out
 // part reads "the 40 bytes after its last readable record". nullopt when it read to the end.
 std::optional<std::string> unreadMessage(const std::filesystem::path& file, const StoreRead& read,
+                                         std::string_view consequence);
+// The same for a store whose bytes were read whole: `size` of them, whatever the file holds now.
+std::optional<std::string> unreadMessage(std::uint64_t size, const StoreRead& read,
                                          std::string_view consequence);
 
 }  // namespace orlavo::cli

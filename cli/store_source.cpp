@@ -14,8 +14,10 @@ namespace orlavo::cli {
 
 namespace {
 
+constexpr std::string_view kLeftOut = "% are left out";
+
 void warnAboutUnreadBytes(const std::filesystem::path& file, const StoreRead& read) {
-    if (const auto message = unreadMessage(file, read, "% are left out")) warn(*message);
+    if (const auto message = unreadMessage(file, read, kLeftOut)) warn(*message);
 }
 
 std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& error) {
@@ -31,7 +33,9 @@ std::optional<LoadedStore> loadStoreFile(const std::string& file, std::string& e
 }
 
 // Opens the device and runs `read` while holding its store's file lock; nullopt (the cause in
-// `error`) when the device or the lock cannot be had.
+// `error`) when the device or the lock cannot be had. The store works on the device (a conversion
+// takes its clock's time): `read` may move the device into its result only once it is done with
+// the store.
 template <class Result, class Read>
 std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string& error, Read read) {
     auto device = openDevice(dir, error);
@@ -44,19 +48,56 @@ std::optional<Result> readLockedDeviceStore(const std::string& dir, std::string&
         error = lockWaitError(wait, identity->hostPath(), store.lockTimeoutMs()).message();
         return std::nullopt;
     }
-    return read(std::move(*device), store, *identity);
+    return read(*device, store, *identity);
+}
+
+// With the store's file mutex held: the device's store loaded, and what it left out warned of.
+std::optional<LoadedStore> loadHeldDeviceStore(ce::Device& device, const LockedStore& store,
+                                               std::string& error) {
+    auto list = std::make_unique<ORVList>();
+    const auto read = loadHeldStore(store, *list, error);
+    if (!read) return std::nullopt;
+    warnAboutUnreadBytes(store.store().hostPath(), *read);
+    return LoadedStore{std::move(list), std::move(device)};
 }
 
 std::optional<LoadedStore> loadDeviceStore(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<LoadedStore>(
         dir, error,
-        [&](ce::Device device, const LockedStore& store,
-            const StoreIdentity&) -> std::optional<LoadedStore> {
-            LoadedStore loaded{std::make_unique<ORVList>(), std::move(device)};
-            const auto read = loadHeldStore(store, *loaded.list, error);
-            if (!read) return std::nullopt;
-            warnAboutUnreadBytes(store.store().hostPath(), *read);
-            return loaded;
+        [&](ce::Device& device, const LockedStore& store, const StoreIdentity&)
+            -> std::optional<LoadedStore> { return loadHeldDeviceStore(device, store, error); });
+}
+
+// The whole file when a list load reads it as it is: of the current format, its header accepted.
+// nullopt for any other, which the list load reads, converts or refuses in its own words.
+std::optional<std::vector<std::uint8_t>> plainStoreBytes(const std::filesystem::path& file) {
+    auto bytes = readWholeFile(file);
+    if (!bytes) return std::nullopt;
+    MemoryReader in(*bytes);
+    const auto header = StorageList::readHeader(in);
+    if (!header || !ORVList().acceptsHeader(*header)) return std::nullopt;
+    return std::move(*bytes);
+}
+
+std::optional<StoreSnapshot> snapshotStoreFile(const std::string& file, std::string& error) {
+    if (auto bytes = plainStoreBytes(file)) return StoreSnapshot{file, std::move(*bytes), {}};
+    auto loaded = loadStoreFile(file, error);
+    if (!loaded) return std::nullopt;
+    return StoreSnapshot{file, {}, std::move(*loaded)};
+}
+
+std::optional<StoreSnapshot> snapshotDeviceStore(const std::string& dir, std::string& error) {
+    return readLockedDeviceStore<StoreSnapshot>(
+        dir, error,
+        [&](ce::Device& device, const LockedStore& store,
+            const StoreIdentity& identity) -> std::optional<StoreSnapshot> {
+            const auto& file = identity.hostPath();
+            if (auto bytes = plainStoreBytes(file)) {
+                return StoreSnapshot{file, std::move(*bytes), {}};
+            }
+            auto loaded = loadHeldDeviceStore(device, store, error);
+            if (!loaded) return std::nullopt;
+            return StoreSnapshot{file, {}, std::move(*loaded)};
         });
 }
 
@@ -89,12 +130,13 @@ std::optional<StoreHeader> peekHeader(const std::filesystem::path& file) {
 std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std::string& error) {
     return readLockedDeviceStore<EngineStoreView>(
         dir, error,
-        [&](ce::Device device, const LockedStore& store,
+        [&](ce::Device& device, const LockedStore& store,
             const StoreIdentity& identity) -> std::optional<EngineStoreView> {
-            EngineStoreView view{{}, std::move(device)};
             const auto& file = identity.hostPath();
             std::error_code ec;
-            if (!std::filesystem::exists(file, ec) && !ec) return view;  // no events yet
+            if (!std::filesystem::exists(file, ec) && !ec) {
+                return EngineStoreView{{}, std::move(device)};  // no events yet
+            }
             const auto header = peekHeader(file);
             ORVList converted;
             if (header && header->magic == converted.fileMagic() &&
@@ -104,8 +146,7 @@ std::optional<EngineStoreView> loadDeviceEngineView(const std::string& dir, std:
             }
             auto events = readAsEngine(file, error);
             if (!events) return std::nullopt;
-            view.events = std::move(*events);
-            return view;
+            return EngineStoreView{std::move(*events), std::move(device)};
         });
 }
 
@@ -178,6 +219,17 @@ std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& e
     if (!byFile) return std::nullopt;
     return *byFile ? loadStoreFile(options.storeFile, error)
                    : loadDeviceStore(deviceDir(options), error);
+}
+
+void warnAboutUnreadBytes(std::uint64_t size, const StoreRead& read) {
+    if (const auto message = unreadMessage(size, read, kLeftOut)) warn(*message);
+}
+
+std::optional<StoreSnapshot> snapshotStore(const StoreOptions& options, std::string& error) {
+    const auto byFile = byStoreFile(options, error);
+    if (!byFile) return std::nullopt;
+    return *byFile ? snapshotStoreFile(options.storeFile, error)
+                   : snapshotDeviceStore(deviceDir(options), error);
 }
 
 ce::FileTime EngineStoreView::now() {

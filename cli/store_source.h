@@ -3,6 +3,8 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,23 @@ struct LoadedStore {
 // with `error` set to one line when there is none to read. Damage after the last readable record
 // is reported as a warning and the readable records are kept.
 std::optional<LoadedStore> loadStore(const StoreOptions& options, std::string& error);
+
+// Warns, as loadStore does, of the part of a store's bytes after its last readable record: `size`
+// bytes were read, and `read` says where the reading stopped.
+void warnAboutUnreadBytes(std::uint64_t size, const StoreRead& read);
+
+// A store to be gone through one record at a time (ORVList::readEach), never all of it in memory as
+// a list: the file's bytes read whole, a device's under its store's file mutex, which is released
+// before this returns so that whatever is done with them holds none of the device's programs off.
+// A store that is not plainly of the current format (none, unreadable, a refused header, the older
+// format that a device's store is converted from) is loaded as loadStore loads it instead, under
+// the same lock, its warning given; so is its failure, with `error` set.
+struct StoreSnapshot {
+    std::filesystem::path file;       // as the store's messages name it
+    std::vector<std::uint8_t> bytes;  // the whole file, unless `loaded` holds the store
+    std::optional<LoadedStore> loaded;
+};
+std::optional<StoreSnapshot> snapshotStore(const StoreOptions& options, std::string& error);
 
 // The records of a store as the device's engine reads them: its own reader, which passes the magic
 // over and keeps a record's action layer as an opaque block, also one of length 0.

@@ -1,11 +1,13 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/base/fd_io.h"
 #include "platform/base/regular_file.h"
@@ -21,14 +23,8 @@ std::uint64_t currentOffset(int fd) {
     return offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
 }
 
-}  // namespace
-
-FileReader::FileReader(UniqueFd fd) : ByteReader(currentOffset(fd.get())), fd_(std::move(fd)) {}
-
-ce::Result<FileReader> FileReader::open(const std::filesystem::path& path) {
-    UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
-    if (fd) return FileReader(std::move(fd));
-    const int error = errno;
+// The cause of a failed openRegularFile(path, O_RDONLY), whose errno is `error`.
+ce::Error openError(const std::filesystem::path& path, int error) {
     if (error == ENOENT) {
         return ce::Error::of(ce::Errc::NotFound, path.string(), "cannot open: no such file");
     }
@@ -40,6 +36,34 @@ ce::Result<FileReader> FileReader::open(const std::filesystem::path& path) {
                              folder ? "is a folder, not a file" : "is not a regular file");
     }
     return ce::Error::io(path.string(), error, "cannot open");
+}
+
+}  // namespace
+
+FileReader::FileReader(UniqueFd fd) : ByteReader(currentOffset(fd.get())), fd_(std::move(fd)) {}
+
+ce::Result<FileReader> FileReader::open(const std::filesystem::path& path) {
+    UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
+    if (fd) return FileReader(std::move(fd));
+    return openError(path, errno);
+}
+
+ce::Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    UniqueFd fd = ce::openRegularFile(path, O_RDONLY);
+    if (!fd) return openError(path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return ce::Error::io(path.string(), errno, "cannot read its size");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        return ce::Error::io(path.string(), ENOMEM, "no memory left to read it");
+    }
+    if (!ce::readExactly(fd.get(), bytes.data(), bytes.size())) {
+        return ce::Error::io(path.string(), errno, "reading failed");
+    }
+    return bytes;
 }
 
 std::size_t FileReader::readSome(void* out, std::size_t size) {

@@ -42,6 +42,10 @@ class FileReader final : public ByteReader {
     int readError_ = 0;
 };
 
+// The whole content of an existing regular file, read at once. Fails as FileReader::open fails,
+// or with the system's error of the reading (EIO for a file that ends before its size).
+ce::Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
 class FileWriter final : public ByteWriter {
   public:
     // Starts at the descriptor's current offset.

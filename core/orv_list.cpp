@@ -1,4 +1,5 @@
 #include "core/orv_list.h"
+
 #include "platform/device/device.h"
 
 namespace orlavo {
@@ -51,6 +52,12 @@ bool ORVList::holdsRecordClass(const StorageItem& record) const {
 
 ORVItem* ORVList::append(std::unique_ptr<ORVItem> record) {
     return static_cast<ORVItem*>(StorageList::append(std::move(record)));
+}
+
+ce::Result<StoreRead> ORVList::readEach(ByteReader& in, const ItemVisit& visit) const {
+    // createRecord() makes every record of this list an ORVItem.
+    return StorageList::readEach(
+        in, [&](const StorageItem& record) { visit(static_cast<const ORVItem&>(record)); });
 }
 
 ORVItem* ORVList::find(std::uint32_t uid) const {

@@ -71,6 +71,10 @@ class ORVList : public StorageList {
     ORVItem* find(std::uint32_t uid) const;
     ORVItem* head() const { return static_cast<ORVItem*>(StorageList::head()); }
 
+    // StorageList::readEach with the records as the ORVItems this list creates.
+    using ItemVisit = std::function<void(const ORVItem&)>;
+    [[nodiscard]] ce::Result<StoreRead> readEach(ByteReader& in, const ItemVisit& visit) const;
+
     iterator begin() { return iterator(records().cbegin()); }
     iterator end() { return iterator(records().cend()); }
     const_iterator begin() const { return const_iterator(records().cbegin()); }

@@ -133,17 +133,40 @@ ce::Result<StoreRead> StorageList::load() {
 }
 
 ce::Result<StoreRead> StorageList::load(ByteReader& in) {
+    if (!empty()) {
+        return ce::Error::of(ce::Errc::Invalid, storeName(path_), "the list already holds records");
+    }
+    const auto header = readCheckedHeader(in);
+    if (!header) return header.error();
+    StoreRead read = readRecords(in, RecordLayout::kCurrent);
+    read.header = *header;
+    return read;
+}
+
+ce::Result<StoreRead> StorageList::readEach(ByteReader& in, const RecordVisit& visit) const {
+    const auto header = readCheckedHeader(in);
+    if (!header) return header.error();
+    StoreRead read;
+    readRecordsInto(in, storeName(path_), read, [&](ByteReader& from) -> ce::Status {
+        const auto record = createRecord();
+        if (!record) return recordRefused("no record can be made for it");
+        if (ce::Status status = record->read(from, RecordLayout::kCurrent); !status) return status;
+        visit(*record);
+        return {};
+    });
+    read.header = *header;
+    return read;
+}
+
+ce::Result<StoreHeader> StorageList::readCheckedHeader(ByteReader& in) const {
     const std::string what = storeName(path_);
-    if (!empty()) return ce::Error::of(ce::Errc::Invalid, what, "the list already holds records");
     const auto header = readHeader(in);
     if (!header) {
         if (in.readError() != 0) return ce::Error::io(what, in.readError(), "reading failed");
         return shortStoreHeader(what);
     }
     if (ce::Status checked = checkHeader(*header); !checked) return checked.error();
-    StoreRead read = readRecords(in, RecordLayout::kCurrent);
-    read.header = *header;
-    return read;
+    return *header;
 }
 
 std::optional<StoreHeader> StorageList::readHeader(ByteReader& in) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -157,6 +158,14 @@ class StorageList {
     // The same from a reader standing at the start of a store's header.
     [[nodiscard]] ce::Result<StoreRead> load(ByteReader& in);
 
+    // Reads a store from a reader standing at the start of its header as load() reads it, with the
+    // same errors and the same stop, but hands each record to `visit` and keeps none of them: a
+    // large store is gone through without all of it in memory at once. A record stored without a
+    // uid is handed over with uid 0: a load gives it one that depends on the records before it (or
+    // stops there when every identifier is held, which only the list can tell).
+    using RecordVisit = std::function<void(const StorageItem&)>;
+    [[nodiscard]] ce::Result<StoreRead> readEach(ByteReader& in, const RecordVisit& visit) const;
+
     // The header fields of a store, or nullopt when the data is too short for them.
     static std::optional<StoreHeader> readHeader(ByteReader& in);
 
@@ -196,6 +205,9 @@ class StorageList {
     const Records& records() const { return records_; }
 
   private:
+    // The header read and checked, as both ways of reading a store start.
+    ce::Result<StoreHeader> readCheckedHeader(ByteReader& in) const;
+
     std::uint16_t magic_;
     std::uint16_t formatVersion_ = kFormatVersion;
     std::uint32_t storeVersion_;

@@ -154,6 +154,32 @@ TEST(StoreProblems, SurplusActionBytesAreReadWithoutAWarningAndTheStoreCanBeChan
               (std::vector<std::uint32_t>{1, 2, 4}));
 }
 
+// A device's store of the older format is converted by the first command that reads it, as every
+// program of the device converts it; the reading commands then go on with the converted store.
+TEST(StoreProblems, EveryReadingCommandConvertsADeviceStoreOfTheOlderFormat) {
+    // Once events are written alike in both formats, which differ only in the repeat block.
+    Bytes older = storeBytes({recordBytes(restart(1)), recordBytes(wifi(2))});
+    older[2] = static_cast<std::uint8_t>(kOldFormatVersion);
+    for (const auto& command :
+         std::vector<std::vector<std::string>>{{"list", "--wide"},
+                                               {"list", "--json"},
+                                               {"active", "--at", kNow, "--json"},
+                                               {"next", "--uid", "2", "--at", kNow, "--json"},
+                                               {"agenda", "--from", kNow, "--json"}}) {
+        SCOPED_TRACE(command.back());
+        TestDevice device{at(kNow)};
+        writeBytes(device.storeFile(), older);
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"--device", device.dir()});
+        const auto result = runCtl(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const Bytes converted = readBytes(device.storeFile());
+        ASSERT_GE(converted.size(), 4u);
+        EXPECT_EQ(converted[2] | (converted[3] << 8), kFormatVersion);
+    }
+}
+
 // A folder in which nothing can be created, for as long as it lives: without write permission, or
 // for a user whom permissions do not stop, immutable. error() is why a creation fails there, or 0
 // when the folder cannot be made read-only here.

@@ -117,6 +117,26 @@ TEST_F(BufferedIo, AShortReadAtTheEndHandsOverWhatIsLeft) {
     EXPECT_FALSE(in->error());
 }
 
+// A file read whole comes back byte for byte, an empty one too; what cannot be read as a file fails
+// as the reader's open fails, in the same words.
+TEST_F(BufferedIo, AWholeFileIsReadAtOnceOrFailsAsTheReaderOpenFails) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{5}, 3 * kBuffer + 5}) {
+        test::writeFile(file(), pattern(size));
+        const auto bytes = readWholeFile(file());
+        ASSERT_TRUE(bytes) << bytes.error().message();
+        EXPECT_EQ(*bytes, pattern(size));
+    }
+    std::filesystem::create_directory(dir / "folder");
+    for (const auto& path : {dir / "missing.bin", dir / "folder"}) {
+        const auto bytes = readWholeFile(path);
+        const auto in = FileReader::open(path);
+        ASSERT_FALSE(bytes);
+        ASSERT_FALSE(in);
+        EXPECT_EQ(bytes.code(), in.code());
+        EXPECT_EQ(bytes.error().message(), in.error().message());
+    }
+}
+
 // The Nth write fails and every later one too, wherever N falls among the buffered fields; what was
 // written before it reaches the file in full.
 TEST_F(BufferedIo, AnInjectedFailureStopsAtExactlyTheNthWrite) {

@@ -330,6 +330,153 @@ TEST(StorageListLoad, RefusesANonEmptyListAndMissingFiles) {
     EXPECT_EQ(missing.code(), ce::Errc::NotFound);
 }
 
+Bytes recordBytes(const StorageItem& record) {
+    MemoryWriter out;
+    EXPECT_TRUE(record.write(out));
+    return out.take();
+}
+
+// What a reading saw of each record: its bytes as a save writes them and where its run state lies.
+struct SeenRecord {
+    Bytes bytes;
+    std::uint64_t runStateOffset;
+    friend bool operator==(const SeenRecord&, const SeenRecord&) = default;
+};
+
+SeenRecord seen(const StorageItem& record) {
+    return {recordBytes(record), record.runStateOffset};
+}
+
+void expectSameRead(const StoreRead& streamed, const StoreRead& loaded) {
+    EXPECT_EQ(streamed.header.magic, loaded.header.magic);
+    EXPECT_EQ(streamed.header.formatVersion, loaded.header.formatVersion);
+    EXPECT_EQ(streamed.header.storeVersion, loaded.header.storeVersion);
+    EXPECT_EQ(streamed.records, loaded.records);
+    EXPECT_EQ(streamed.end, loaded.end);
+    ASSERT_EQ(streamed.stop.has_value(), loaded.stop.has_value());
+    if (streamed.stop) {
+        EXPECT_EQ(streamed.stop->code, loaded.stop->code);
+        EXPECT_EQ(streamed.stop->offset, loaded.stop->offset);
+        EXPECT_EQ(streamed.stop->message(), loaded.stop->message());
+    }
+}
+
+// Going through a store record by record sees what a load of it keeps, in the same order, and
+// stops where the load stops and for the same reason; only the uid that a load gives a record
+// stored without one is left at 0.
+TEST(StorageListReadEach, VisitsTheRecordsALoadKeepsAndStopsWhereItStops) {
+    ORVList source;
+    auto sms = event(7, SEND_SMS);
+    sms->occurrenceType = kMonthly;
+    sms->phone = u"+49 170";
+    sms->smsText = u"Grüße";
+    ASSERT_NE(source.append(std::move(sms)), nullptr);
+    auto program = event(3, RUN_PROGRAM);
+    program->program = u"\\Windows\\app.exe";
+    program->parameters = u"";
+    ASSERT_NE(source.append(std::move(program)), nullptr);
+    ASSERT_NE(source.append(event(12, SWITCH_WIFI)), nullptr);
+    const Bytes good = *source.serialize();
+    const std::uint64_t third =
+        8 + recordBytes(*source.begin()).size() + recordBytes(*std::next(source.begin())).size();
+
+    Bytes withoutUid = good;  // the second record stored with uid 0, which a load makes 9
+    const std::size_t secondUid = 8 + recordBytes(*source.begin()).size() + 14;
+    for (std::size_t i = 0; i < 4; ++i) withoutUid[secondUid + i] = 0;
+    Bytes shortLength = good;
+    shortLength[third + 36] = 1;
+    Bytes surplus = storeOf({1});  // an action length longer than RESTART needs
+    surplus[8 + 36] = 8;
+    surplus.insert(surplus.end(), {1, 2, 3, 4, 5, 6});
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t records;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"three records", good, 3, true},
+        {"header alone", storeOf({}), 0, true},
+        {"a record without a uid", withoutUid, 3, true},
+        {"surplus action bytes", surplus, 1, true},
+        {"an action length below the minimum", shortLength, 2, false},
+        {"cut inside the last record", Bytes(good.begin(), good.end() - 3), 2, false},
+        {"cut inside the first record", Bytes(good.begin(), good.begin() + 20), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ORVList loaded;
+        loaded.setPath("storage.dat");
+        MemoryReader loadIn(c.bytes);
+        const auto loadRead = loaded.load(loadIn);
+        ASSERT_TRUE(loadRead);
+        std::vector<SeenRecord> kept;
+        for (const ORVItem& record : loaded) kept.push_back(seen(record));
+
+        ORVList reader;
+        reader.setPath("storage.dat");
+        MemoryReader in(c.bytes);
+        std::vector<SeenRecord> visited;
+        std::vector<std::uint32_t> visitedUids;
+        const auto read = reader.readEach(in, [&](const ORVItem& record) {
+            visitedUids.push_back(record.uid);
+            ORVItem withLoadedUid = record;
+            if (withLoadedUid.uid == 0) {
+                withLoadedUid.uid = std::next(loaded.begin(), visited.size())->uid;
+            }
+            visited.push_back(seen(withLoadedUid));
+        });
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(reader.empty()) << "the reading keeps no record";
+        EXPECT_EQ(visited, kept);
+        EXPECT_EQ(visited.size(), c.records);
+        EXPECT_EQ(read->complete(), c.complete);
+        expectSameRead(*read, *loadRead);
+        if (c.bytes == withoutUid) {
+            EXPECT_EQ(visitedUids, (std::vector<std::uint32_t>{7, 0, 12}));
+            EXPECT_EQ(uids(loaded), (std::vector<std::uint32_t>{7, 9, 12}));
+        }
+    }
+}
+
+// A header that a load refuses is refused with the same error, and no record is visited.
+TEST(StorageListReadEach, RefusesTheHeadersALoadRefusesWithItsError) {
+    const Bytes one = storeOf({1});
+    const Bytes record(one.begin() + 8, one.end());
+    std::vector<std::pair<std::string, Bytes>> cases = {
+        {"wrong magic", ByteBuilder().u16(0x01DE).u16(0x0104).u32(2).append(record)},
+        {"old format", ByteBuilder().u16(0xDE01).u16(0x0103).u32(2).append(record)},
+        {"newer format", ByteBuilder().u16(0xDE01).u16(0x0105).u32(2).append(record)},
+        {"store version high bits", ByteBuilder().u16(0xDE01).u16(0x0104).u32(0x00010002)},
+    };
+    const Bytes header = storeOf({});
+    for (std::size_t size = 0; size < header.size(); ++size) {
+        cases.emplace_back(
+            "a header of " + std::to_string(size) + " bytes",
+            Bytes(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(size)));
+    }
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ORVList loaded;
+        loaded.setPath("storage.dat");
+        MemoryReader loadIn(bytes);
+        const auto loadRead = loaded.load(loadIn);
+        ASSERT_FALSE(loadRead);
+
+        ORVList reader;
+        reader.setPath("storage.dat");
+        MemoryReader in(bytes);
+        bool visited = false;
+        const auto read = reader.readEach(in, [&](const ORVItem&) { visited = true; });
+        ASSERT_FALSE(read);
+        EXPECT_FALSE(visited);
+        EXPECT_EQ(read.code(), loadRead.code());
+        EXPECT_EQ(read.error().offset, loadRead.error().offset);
+        EXPECT_EQ(read.error().message(), loadRead.error().message());
+    }
+}
+
 TEST(StorageListFile, SaveAndLoadRoundTripWithRunStateOffsets) {
     test::TempFolder dir;
     ORVList list;
