@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <optional>
 
+#include "platform/base/no_destructor.h"
 #include "platform/store/registry.h"
 
 namespace ce {
@@ -155,11 +158,57 @@ FileTime hostLocalNow() {
     return whole.value_or(0) + fraction;
 }
 
+namespace {
+
+// The last setting read, with the connection and the database's stamp it was read at. Every clock
+// read took several queries of the registry and the clock table; a program that asks the time for
+// each of a thousand events (the editor sorting its list through the engine) spent most of its
+// start there. A change of the zone or the offset by anybody moves the stamp, so it is seen at the
+// next read as before.
+struct ClockMemo {
+    std::mutex mutex;
+    std::uint64_t connection = 0;
+    DeviceDb::Stamp stamp;
+    std::optional<ClockSetting> setting;
+};
+
+ClockMemo& clockMemo() {
+    static NoDestructor<ClockMemo> memo;
+    return *memo;
+}
+
+// `stored` tells whether the setting is the device's stored one rather than one made up for a
+// device that keeps none yet (which depends on the moment and the host).
+std::optional<ClockSetting> readClockSetting(DeviceDb& db, bool inTransaction,
+                                             bool* stored = nullptr);
+
+}  // namespace
+
 std::optional<ClockSetting> clockSetting(DeviceDb& db) {
     // Inside a caller's transaction no second one can begin on the connection, and the setting
     // is read within the caller's: callers compare the time with device times stored in the same
     // transaction.
-    const bool inTransaction = db.inTransaction();
+    if (db.inTransaction()) return readClockSetting(db, true);
+    const auto stamp = db.stamp();
+    ClockMemo& memo = clockMemo();
+    if (stamp) {
+        std::lock_guard lock(memo.mutex);
+        if (memo.setting && memo.connection == db.id() && memo.stamp == *stamp) return memo.setting;
+    }
+    bool stored = false;
+    auto setting = readClockSetting(db, false, &stored);
+    if (setting && stored && stamp) {
+        std::lock_guard lock(memo.mutex);
+        memo.connection = db.id();
+        memo.stamp = *stamp;
+        memo.setting = setting;
+    }
+    return setting;
+}
+
+namespace {
+
+std::optional<ClockSetting> readClockSetting(DeviceDb& db, bool inTransaction, bool* stored) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::optional<std::optional<std::int64_t>> offset;
         std::optional<std::string> name;
@@ -178,6 +227,7 @@ std::optional<ClockSetting> clockSetting(DeviceDb& db) {
         if (!offset) return std::nullopt;
         if (name && *offset) {
             auto zone = TimeZone::load(*name);
+            if (stored != nullptr) *stored = true;
             return ClockSetting{**offset, zone ? *zone : TimeZone::utc()};
         }
         const TimeZone host = hostZone();
@@ -195,6 +245,8 @@ std::optional<ClockSetting> clockSetting(DeviceDb& db) {
     }
     return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<std::int64_t> clockOffset(DeviceDb& db) {
     const auto setting = clockSetting(db);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -129,6 +130,18 @@ std::unique_ptr<DeviceDb> DeviceDb::open(const std::filesystem::path& file, Open
         return nullptr;
     }
     return db;
+}
+
+DeviceDb::DeviceDb(sqlite3* db) : db_(db) {
+    static std::atomic<std::uint64_t> opened{0};
+    id_ = ++opened;
+}
+
+std::optional<DeviceDb::Stamp> DeviceDb::stamp() {
+    std::lock_guard lock(mutex_);
+    auto query = prepare("PRAGMA data_version");
+    if (!query || query->step() != Query::Step::Row) return std::nullopt;
+    return Stamp{query->columnInt64(0), sqlite3_total_changes64(db_)};
 }
 
 DeviceDb::~DeviceDb() {

@@ -131,6 +131,18 @@ class DeviceDb {
 
     // The row id of the last INSERT on this connection.
     std::int64_t lastInsertId() const;
+    // Where the database stands: SQLite's data version, which moves with every commit of another
+    // connection, and the rows this connection has changed. A value derived from the database
+    // stays right while the stamp stays the same. Read in a read transaction of its own.
+    struct Stamp {
+        std::int64_t dataVersion = 0;
+        std::int64_t ownChanges = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> stamp();
+    // This connection among all the process has opened; never reused.
+    std::uint64_t id() const { return id_; }
+
     // SQLite's message for the last failure, for tools that report it.
     std::string lastError() const;
     // The last failure as a cause: Busy when another party held the database past the busy
@@ -138,10 +150,11 @@ class DeviceDb {
     Error failure(std::string what) const;
 
   private:
-    explicit DeviceDb(sqlite3* db) : db_(db) {}
+    explicit DeviceDb(sqlite3* db);
     void endTransaction(bool commit, bool& ok);
 
     sqlite3* db_;
+    std::uint64_t id_;
     // When the current wait for another writer began (the busy handler's).
     std::chrono::steady_clock::time_point busySince_;
     std::recursive_mutex mutex_;

@@ -60,6 +60,25 @@ TEST_F(ClockTest, TheOffsetIsKeptInTheDatabase) {
     EXPECT_TRUE(near(ce::localNow(*other) + 3 * ce::kTicksPerDay, ce::hostLocalNow()));
 }
 
+TEST_F(ClockTest, AChangeOfZoneOrOffsetIsSeenAtTheNextReadWhoeverMadeIt) {
+    auto reader = ce::DeviceDb::open(root);
+    auto other = ce::DeviceDb::open(root);
+    ASSERT_TRUE(reader && other);
+    ASSERT_TRUE(ce::clockSetting(*reader));  // read once, so that a kept answer could go stale
+
+    ASSERT_TRUE(ce::setClockOffset(*other, 7 * kTicksPerSecond));
+    EXPECT_EQ(ce::clockSetting(*reader)->offset, 7 * static_cast<std::int64_t>(kTicksPerSecond));
+    ASSERT_TRUE(ce::setClockZone(*other, *ce::TimeZone::load("Asia/Tokyo")));
+    EXPECT_EQ(ce::clockSetting(*reader)->zone.name(), "Asia/Tokyo");
+
+    // Changed on the reading connection itself.
+    ASSERT_TRUE(ce::setClockOffset(*reader, -5 * kTicksPerSecond));
+    EXPECT_EQ(ce::clockSetting(*reader)->offset, -5 * static_cast<std::int64_t>(kTicksPerSecond));
+    ASSERT_TRUE(ce::setClockZone(*reader, *ce::TimeZone::load("Europe/Berlin")));
+    EXPECT_EQ(ce::clockSetting(*reader)->zone.name(), "Europe/Berlin");
+    EXPECT_EQ(ce::clockSetting(*other)->zone.name(), "Europe/Berlin");
+}
+
 TEST(DeviceTimeText, ParsesOnlyTheFixedForm) {
     EXPECT_EQ(ce::parseDeviceTime("2024-02-29 23:59:59"), at(2024, 2, 29, 23, 59, 59));
     EXPECT_EQ(ce::parseDeviceTime("1601-01-01 00:00:00"), FileTime{0});
