@@ -10,7 +10,8 @@
 //    the editor holds it): every write-back then waits for the editor's answer.
 // Each beside its peer on the same device: a trivial program started the same way whose only work
 // is starting the tiny program (once or 32 times), and 32 of them at once starting 1,000 in all;
-// what a process start costs on the machine bounds both figures.
+// what a process start costs on the machine bounds both figures, and what the runners add to the
+// starts has goals of its own.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kGroup = 32;
 constexpr std::size_t kCrowd = 1'000;
 constexpr double kCrowdGoalS = 2;
+// What the runners may add to the program starts their events make, at most (see bench/README.md).
+constexpr double kOverStarts = 1.25;
+constexpr double kCrowdOverStarts = 1.5;
 
 // One runner pass for the events `ids` at a time just past; milliseconds from its start to its
 // exit, or nullopt when it did not end or did not start a program per event.
@@ -69,8 +73,10 @@ std::optional<double> timedTrivial(BenchDevice& bench, int starts) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
-// The same ratio for the trivial program: what 31 more program starts cost the machine.
-bool trivialRatio(BenchDevice& bench, int rounds) {
+// The same ratio for the trivial program: what 31 more program starts cost the machine. Beside
+// it, the runner's pass with 32 due events (`runnerMs`) against the trivial program's 32 starts:
+// what the runner adds to the starts its events make (goal: at most a quarter more).
+bool trivialRatio(BenchDevice& bench, int rounds, double runnerMs) {
     std::vector<double> single;
     std::vector<double> group;
     for (int round = 0; round < rounds; ++round) {
@@ -89,6 +95,11 @@ bool trivialRatio(BenchDevice& bench, int rounds) {
                 rounds, groupMs, oneMs);
     bench::printFigure({"8 peer: a trivial program starting 32 programs vs 1", groupMs, "ms", "-",
                         oneMs, groupMs / oneMs, std::nullopt});
+    bench::printFigure(
+        {"8 runner pass, 32 due, 1,000 events, against the trivial program's 32 "
+         "starts",
+         runnerMs, "ms", "<= 1.25x", groupMs, runnerMs / groupMs,
+         runnerMs <= kOverStarts * groupMs});
     return true;
 }
 
@@ -123,17 +134,18 @@ std::optional<double> trivialCrowd(BenchDevice& bench) {
     return bench::ms(begin, last) / 1000;
 }
 
-bool passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
+// The median pass with 32 due events, or nullopt when a pass failed.
+std::optional<double> passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
     // The due events first (uids 1 to 32, so that "/ID=" holds them all), a day past so that
     // nothing arms them; the rest a year ahead.
     ORVList list;
     const ce::FileTime now = bench.now();
     for (std::size_t i = 0; i < kGroup; ++i) {
         if (list.append(bench::runProgramEvent(now - ce::kTicksPerDay, u"/G")) == nullptr) {
-            return false;
+            return std::nullopt;
         }
     }
-    if (!bench::fillTo(list, storeSize, now) || !bench.save(list)) return false;
+    if (!bench::fillTo(list, storeSize, now) || !bench.save(list)) return std::nullopt;
     std::u16string all;
     std::size_t listed = 0;
     for (auto event = list.begin(); listed < kGroup; ++event, ++listed) {
@@ -150,7 +162,7 @@ bool passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
         if (!a || !b) {
             std::fprintf(stderr, "due_bench: a pass at %zu events did not perform its events\n",
                          storeSize);
-            return false;
+            return std::nullopt;
         }
         single.push_back(*a);
         group.push_back(*b);
@@ -163,7 +175,7 @@ bool passRatio(BenchDevice& bench, std::size_t storeSize, int rounds) {
         size.c_str(), rounds, groupMs, oneMs);
     bench::printFigure({"8 runner pass, 32 due vs 1 due, " + size + " events", groupMs, "ms",
                         "<= 3x the pass with 1", oneMs, groupMs / oneMs, groupMs <= 3 * oneMs});
-    return true;
+    return groupMs;
 }
 
 // 1,000 events at one time in a store of 10,000; with `editor`, an editor's change listener runs
@@ -257,6 +269,13 @@ bool crowd(BenchDevice& bench, bool editor) {
                         editor ? "-" : "<= 2 s", peerS,
                         peerS ? std::optional<double>(lastS / *peerS) : std::nullopt,
                         editor ? std::nullopt : std::optional<bool>(all && lastS <= kCrowdGoalS)});
+    if (peerS) {
+        bench::printFigure(
+            {"8 1,000 due on 10,000 events, no editor: against 32 trivial programs' "
+             "1,000 starts",
+             lastS, "s", "<= 1.5x", peerS, lastS / *peerS,
+             all && lastS <= kCrowdOverStarts * *peerS});
+    }
     return true;
 }
 
@@ -266,7 +285,8 @@ int main() {
     auto bench = BenchDevice::make(
         "due-bench", {{TICK_PROGRAM, "tick.exe"}, {FIRST_ACTION_PROGRAM, "first_action.exe"}});
     if (!bench) return 1;
-    const bool ok = passRatio(*bench, 1'000, 9) && trivialRatio(*bench, 9) &&
-                    passRatio(*bench, 100'000, 5) && crowd(*bench, false) && crowd(*bench, true);
+    const auto small = passRatio(*bench, 1'000, 9);
+    const bool ok = small && trivialRatio(*bench, 9, *small) && passRatio(*bench, 100'000, 5) &&
+                    crowd(*bench, false) && crowd(*bench, true);
     return ok ? 0 : 1;
 }
