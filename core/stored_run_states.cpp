@@ -9,15 +9,11 @@
 
 #include "core/byte_io.h"
 #include "core/orv_list.h"
+#include "core/store_format.h"
 #include "core/unique_fd.h"
 #include "platform/base/regular_file.h"
 
 namespace orlavo {
-
-namespace {
-// skipNext, snoozeTime, snoozeSpare, snoozeCount.
-constexpr std::size_t kRunStateBytes = 2 + 8 + 4 + 4;
-}  // namespace
 
 std::optional<RunState> StoredRunStates::read(std::uint32_t uid) {
     lastDirect_ = false;
@@ -33,7 +29,7 @@ std::optional<RunState> StoredRunStates::read(std::uint32_t uid) {
 }
 
 std::optional<RunState> StoredRunStates::readAtOffset(int fd, std::uint32_t uid) const {
-    std::array<std::uint8_t, kRunStateBytes> bytes{};
+    std::array<std::uint8_t, kRunStateSize> bytes{};
     std::size_t done = 0;
     const auto offset = static_cast<off_t>(offsets_.at(uid));
     while (done < bytes.size()) {
